@@ -1,0 +1,50 @@
+// The error classes of the program. Every failure the user can meet is one of
+// these; the window's error report shows its message.
+#pragma once
+
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// A text that was to be read as a number is not one.
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+
+// Arithmetic errors of the numeric environment.
+class EMathError : public Exception {
+    using Exception::Exception;
+};
+class EZeroDivide : public EMathError {
+public:
+    EZeroDivide() : EMathError("0 による浮動小数点数除算") {}
+};
+class EInvalidOp : public EMathError {
+public:
+    EInvalidOp() : EMathError("不正な浮動小数点数演算命令") {}
+};
+class EOverflow : public EMathError {
+public:
+    EOverflow() : EMathError("浮動小数点数のオーバーフロー") {}
+};
+
+// The system refused a timer.
+class EOutOfResources : public Exception {
+public:
+    EOutOfResources() : Exception("タイマーを取得できません") {}
+};
+
+// A silent error: it ends a handler without a report. Nothing in the program
+// raises it; the report leaves it out all the same.
+class EAbort : public Exception {
+    using Exception::Exception;
+};

@@ -1,0 +1,79 @@
+// The particle record, the table of eight particles, and the window-side seam
+// through which a record draws itself and writes its sheet row.
+#pragma once
+
+#include <string>
+
+#include "extended.h"
+
+enum class TIcon { Positron, Electron };
+
+// The field as the records see it: a 631×279 picture that can be discarded and
+// on which a 16×16 icon is copied, opaque, with its top-left corner at (x, y).
+class TField {
+public:
+    virtual void Clear() = 0;
+    virtual void DrawIcon(int x, int y, TIcon icon) = 0;
+
+protected:
+    ~TField() = default;
+};
+
+// The particle sheet as the records see it: texts by (column, row).
+class TSheet {
+public:
+    virtual std::string Cells(int col, int row) const = 0;
+    virtual void SetCells(int col, int row, const std::string& text) = 0;
+
+protected:
+    ~TSheet() = default;
+};
+
+// Where Draw() and ShowRow() go: the main window sets these when it is built.
+extern TField* ParticleField;
+extern TSheet* ParticleSheet;
+
+constexpr int MaxParticles = 8;
+// Double constants widened exactly, as the original program's were.
+constexpr Extended ElementaryCharge = static_cast<Extended>(1.60217733e-19);  // C
+constexpr Extended ElectronMass = static_cast<Extended>(9.1093897e-31);       // kg
+constexpr Extended FieldMaxX = 615;  // px: field width 631 less the 16-px icon
+constexpr Extended FieldMaxY = 263;  // px: field height 279 less the 16-px icon
+
+// One particle. Positions are the top-left corner of its icon in field pixels.
+class TParticle {
+public:
+    Extended X;      // committed position, px, 0 … FieldMaxX
+    Extended Y;      // committed position, px, 0 … FieldMaxY (downwards)
+    Extended NextX;  // pending position of the running step, px, unclamped
+    Extended NextY;
+    Extended Vx;  // velocity, px/s
+    Extended Vy;
+    Extended Ax;  // acceleration of the last step, px/s²
+    Extended Ay;
+    Extended Charge;  // C
+    Extended Mass;    // kg
+
+    TParticle() : NextX(0), NextY(0) { Init(); }
+
+    // Back to the default particle: a positron at rest at (0, 0). The pending
+    // position is left as it is.
+    void Init();
+    void SetPos(const Extended& x, const Extended& y);  // clamps into the field
+    void GetPos(Extended& x, Extended& y) const;
+    void SetNextPos(const Extended& x, const Extended& y);
+    void CommitPos();  // a wall stops the motion in that axis
+    void SetVelocity(const Extended& vx, const Extended& vy);
+    void SetAccel(const Extended& ax, const Extended& ay);
+    void SetCharge(Extended q);
+    void GetCharge(Extended& q) const;
+    void SetMass(Extended m);
+
+    void Draw() const { Draw(*ParticleField); }
+    void Draw(TField& field) const;
+    void ShowRow(int index) const { ShowRow(index, *ParticleSheet); }
+    void ShowRow(int index, TSheet& sheet) const;
+};
+
+extern TParticle Particles[MaxParticles];
+extern int ParticleCount;  // occupied slots 0 … ParticleCount−1, in order of placement

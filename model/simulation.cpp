@@ -1,0 +1,84 @@
+#include "simulation.h"
+
+#include "numbertext.h"
+
+using xf::Add;
+using xf::Div;
+using xf::Mul;
+using xf::Sqrt;
+using xf::Sub;
+
+void CalcForce(const Extended& k0, const Extended& qi, const Extended& qj, const Extended& dx,
+               const Extended& dy, Extended& Fx, Extended& Fy) {
+    const Extended P = Mul(Mul(k0, qi), qj);
+    if (dx == 0) {
+        Fx = 0;
+        Fy = Div(Div(P, dy), dy);
+    } else if (dy == 0) {
+        Fx = Div(Div(P, dx), dx);
+        Fy = 0;
+    } else {
+        const Extended S = Add(Mul(dx, dx), Mul(dy, dy));
+        const Extended r = Sqrt(S);
+        Fx = Div(Div(Div(P, dy), r), S);
+        Fy = Div(Div(Div(P, dx), r), S);
+    }
+}
+
+void SimulationStep(const TStepInput& input, TSheet& sheet, TField& field) {
+    const Extended k0 = TextToNumber(input.k0Text);
+    const Extended dt = TextToNumber(input.dtText);
+    if (!input.drawLocus) field.Clear();
+
+    // First pass: everything from the state before the step; nothing committed.
+    for (int i = 0; i < ParticleCount; ++i) {
+        Extended accX = 0;
+        Extended accY = 0;
+        const int row = i + 1;
+        Extended vx = TextToNumber(sheet.Cells(3, row));
+        Extended vy = TextToNumber(sheet.Cells(4, row));
+        const Extended x = TextToNumber(sheet.Cells(1, row));
+        const Extended y = TextToNumber(sheet.Cells(2, row));
+        const Extended q = TextToNumber(sheet.Cells(7, row));
+        const Extended m = TextToNumber(sheet.Cells(8, row));
+        for (int j = 0; j < ParticleCount; ++j) {
+            if (j == i) continue;
+            Extended xj, yj, qj;
+            Particles[j].GetPos(xj, yj);
+            Particles[j].GetCharge(qj);
+            Extended dx = Sub(x, xj);
+            Extended dy = Sub(y, yj);
+            if (!input.arrowREqualZero) {
+                if (dx == 0) dx = Add(ZeroNudge, dx);
+                if (dy == 0) dy = Add(ZeroNudge, dy);
+            }
+            Extended fx, fy;
+            CalcForce(k0, q, qj, dx, dy, fx, fy);
+            accX = Add(Div(fx, m), accX);
+            accY = Add(Div(fy, m), accY);
+        }
+        Particles[i].SetAccel(accX, accY);
+        const Extended nextX = Add(Add(Mul(vx, dt), x), Mul(Mul(accX, dt), dt));
+        const Extended nextY = Add(Add(Mul(vy, dt), y), Mul(Mul(accY, dt), dt));
+        Particles[i].SetNextPos(nextX, nextY);
+        vx = Add(Mul(accX, dt), vx);
+        vy = Add(Mul(accY, dt), vy);
+        Particles[i].SetVelocity(vx, vy);
+    }
+
+    // Second pass: commit, draw and show, in slot order. Nothing here can fail.
+    for (int k = 0; k < ParticleCount; ++k) {
+        Particles[k].CommitPos();
+        Particles[k].Draw(field);
+        Particles[k].ShowRow(k, sheet);
+    }
+}
+
+std::uint32_t IntervalFromDt(Extended dt) {
+    const Extended product = Mul(dt, 1000);
+    // −2^63 … 2^63 exclusive of the top: the range of a signed 64-bit integer.
+    constexpr Extended two63 = 9223372036854775808.0L;
+    if (!(product > -two63 - 1 && product < two63)) return 0;
+    const auto truncated = static_cast<std::int64_t>(product);  // toward zero
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(truncated));
+}
