@@ -1,13 +1,60 @@
+// Program entry: start-up, the message loop, shutdown, and the last-resort
+// error report. The particle table is built before main runs and destroyed
+// after it returns; the window is destroyed before that.
 #include <QApplication>
-#include <QWidget>
+#include <QIcon>
+#include <memory>
+
+#include "numbertext.h"
+#include "tapplication.h"
+#include "ttimer.h"
+#include "tstyle.h"
+#include "unit1.h"
+
+namespace {
+
+// Qt is not exception-safe: every handler catches its own errors, and this
+// net reports anything that still reaches the event dispatch.
+class TQtApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (...) {
+            TApplication::HandleException(std::current_exception());
+            return false;
+        }
+    }
+};
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("torvik");
-    QWidget window;
-    window.setWindowTitle(QString::fromUtf8("トルヴィク"));
-    window.resize(640, 480);
-    window.show();
-    QApplication::exec();
+    TQtApplication app(argc, argv);  // the command line is not used
+    try {
+        InitNumericEnvironment();
+        QApplication::setApplicationName(QStringLiteral("torvik"));  // never a display name
+        QApplication::setStyle(new TStyle);
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/torvik.xpm")));
+        TApplication::SetTitle(QStringLiteral("torvik"));
+        TTimer::SetTickFilter(&TApplication::ReportOpen);
+        std::unique_ptr<TForm1> form;
+        try {
+            form = std::make_unique<TForm1>();
+            Form1 = form.get();
+            Form1->show();
+            QApplication::exec();
+        } catch (...) {
+            Form1 = nullptr;
+            form.reset();
+            throw;
+        }
+        Form1 = nullptr;  // the window, its controls and its timer go first
+    } catch (const Exception& e) {
+        TApplication::ShowException(e);
+    } catch (...) {
+        TApplication::ShowException(Exception(std::string()));
+    }
     return 0;
 }

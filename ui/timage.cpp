@@ -1,0 +1,125 @@
+#include "timage.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QPainter>
+
+#include "tapplication.h"
+
+const QString TImage::DragMimeType = QStringLiteral("application/x-torvik-particle");
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+void TImage::SetPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+void TImage::ClearPicture() {
+    picture_.reset();
+    update();
+}
+
+void TImage::CopyImage(int x, int y, const QImage& image) {
+    if (!picture_) {
+        picture_ = QImage(size(), QImage::Format_RGB32);
+        picture_->fill(Qt::white);
+    }
+    QPainter painter(&*picture_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(x, y, image);
+    painter.end();
+    update();
+}
+
+void TImage::DrawIcon(int x, int y, TIcon icon) {
+    const QImage* image = icon == TIcon::Positron ? PositronIcon : ElectronIcon;
+    if (image) CopyImage(x, y, *image);
+}
+
+void TImage::paintEvent(QPaintEvent*) {
+    if (!picture_) return;  // the window's colour shows through
+    QPainter painter(this);
+    // Whole pixels on a high-density screen: nearest neighbour, never blurred.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(0, 0, *picture_);
+}
+
+QMimeData* TImage::DragData() const {
+    auto* data = new QMimeData;
+    data->setData(DragMimeType,
+                  QStringLiteral("%1 %2").arg(QApplication::applicationPid()).arg(objectName()).toUtf8());
+    return data;
+}
+
+TImage* TImage::DragSource(const QMimeData* data) const {
+    if (!data || !data->hasFormat(DragMimeType)) return nullptr;
+    const QStringList parts = QString::fromUtf8(data->data(DragMimeType)).split(QLatin1Char(' '));
+    if (parts.size() != 2 || parts[0] != QString::number(QApplication::applicationPid())) return nullptr;
+    return window()->findChild<TImage*>(parts[1]);
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+    if (DragMode == TDragMode::dmAutomatic && event->button() == Qt::LeftButton) {
+        pressPos_ = event->position().toPoint();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event) {
+    if (!pressPos_ || !(event->buttons() & Qt::LeftButton)) return QWidget::mouseMoveEvent(event);
+    if ((event->position().toPoint() - *pressPos_).manhattanLength() < QApplication::startDragDistance()) return;
+    pressPos_.reset();
+    auto* drag = new QDrag(this);
+    drag->setMimeData(DragData());
+    drag->exec(Qt::CopyAction);
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+    pressPos_.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+bool TImage::AskDragOver(TImage* source, QPoint pos, TDragState state) {
+    bool accept = true;
+    if (OnDragOver) Guarded([&] { OnDragOver(source, pos.x(), pos.y(), state, accept); });
+    return accept;
+}
+
+// Only a drag of one of this window's controls reaches the handlers; anything
+// dragged in from another program is not accepted.
+void TImage::dragEnterEvent(QDragEnterEvent* event) {
+    dragSource_ = OnDragOver ? DragSource(event->mimeData()) : nullptr;
+    if (!dragSource_) return event->ignore();
+    if (AskDragOver(dragSource_, event->position().toPoint(), TDragState::dsDragEnter))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TImage::dragMoveEvent(QDragMoveEvent* event) {
+    if (!dragSource_) return event->ignore();
+    if (AskDragOver(dragSource_, event->position().toPoint(), TDragState::dsDragMove))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TImage::dragLeaveEvent(QDragLeaveEvent*) {
+    if (dragSource_) AskDragOver(dragSource_, mapFromGlobal(QCursor::pos()), TDragState::dsDragLeave);
+    dragSource_ = nullptr;
+}
+
+void TImage::dropEvent(QDropEvent* event) {
+    TImage* source = DragSource(event->mimeData());
+    dragSource_ = nullptr;
+    if (!source) return event->ignore();
+    const QPoint pos = event->position().toPoint();
+    // Asked once more at the release; the drop follows only if accepted.
+    if (!AskDragOver(source, pos, TDragState::dsDragMove)) return event->ignore();
+    event->acceptProposedAction();
+    if (OnDragDrop) Guarded([&] { OnDragDrop(source, pos.x(), pos.y()); });
+}

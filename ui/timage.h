@@ -1,0 +1,70 @@
+// An image control: shows its picture unscaled at its top-left corner, or
+// nothing (the window colour) when it has none. Drag source or drop target.
+#pragma once
+
+#include <QImage>
+#include <QMimeData>
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "particle.h"
+
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+enum class TDragMode { dmManual, dmAutomatic };
+
+class TImage : public QWidget, public TField {
+    Q_OBJECT
+public:
+    explicit TImage(QWidget* parent);
+
+    // The picture, or none.
+    bool HasPicture() const { return picture_.has_value(); }
+    const QImage& Picture() const { return *picture_; }
+    void SetPicture(const QImage& picture);
+    void ClearPicture();
+
+    // The drawing surface: with no picture, a white one of the control's size
+    // is made first. Copies `image` opaque and unscaled at (x, y), clipped.
+    void CopyImage(int x, int y, const QImage& image);
+
+    TDragMode DragMode = TDragMode::dmManual;
+
+    // Drop target: called with the source control and the pointer in this
+    // control's pixels. OnDragOver starts with accept = true.
+    std::function<void(TImage* source, int x, int y, TDragState state, bool& accept)> OnDragOver;
+    std::function<void(TImage* source, int x, int y)> OnDragDrop;
+
+    // The icons for the field's particles, set by the window.
+    const QImage* PositronIcon = nullptr;
+    const QImage* ElectronIcon = nullptr;
+
+    // TField
+    void Clear() override { ClearPicture(); }
+    void DrawIcon(int x, int y, TIcon icon) override;
+
+    // The one MIME type of the program's drags, and what it carries: which
+    // control of which process the drag came from.
+    static const QString DragMimeType;
+    QMimeData* DragData() const;
+    // The control a drag came from, when it came from this process's window.
+    TImage* DragSource(const QMimeData* data) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool AskDragOver(TImage* source, QPoint pos, TDragState state);
+
+    std::optional<QImage> picture_;
+    std::optional<QPoint> pressPos_;
+    TImage* dragSource_ = nullptr;  // of the drag over this control
+};

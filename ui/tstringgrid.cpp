@@ -1,0 +1,158 @@
+#include "tstringgrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+
+TStringGridModel::TStringGridModel(int colCount, int rowCount, QObject* parent)
+    : QAbstractTableModel(parent), colCount_(colCount), rowCount_(rowCount) {}
+
+void TStringGridModel::SetCell(int col, int row, const QString& text) {
+    if (text.isEmpty())
+        cells_.remove(Key(col, row));
+    else
+        cells_.insert(Key(col, row), text);
+    if (row < rowCount_ && col < colCount_) {
+        const QModelIndex i = index(row, col);
+        emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
+void TStringGridModel::SetRowCount(int rows) {
+    if (rows == rowCount_ || rows < 0) return;
+    if (rows > rowCount_) {
+        beginInsertRows({}, rowCount_, rows - 1);
+        rowCount_ = rows;
+        endInsertRows();
+    } else {
+        beginRemoveRows({}, rows, rowCount_ - 1);
+        rowCount_ = rows;
+        endRemoveRows();
+    }
+}
+
+int TStringGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rowCount_; }
+int TStringGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : colCount_; }
+
+QVariant TStringGridModel::data(const QModelIndex& index, int role) const {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) return Cell(index.column(), index.row());
+    return {};
+}
+
+bool TStringGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
+    SetCell(index.column(), index.row(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
+    if (index.row() < TStringGrid::FixedRows || index.column() < TStringGrid::FixedCols) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TStringGridModel(9, 2, this)) {
+    setModel(model_);
+    setItemDelegate(new TGridCellDelegate(this));
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setWordWrap(false);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setCurrentIndex(model_->index(1, 1));
+}
+
+void TStringGrid::SetRowCount(int rows) {
+    model_->SetRowCount(rows);
+    for (int r = 0; r < rows; ++r) setRowHeight(r, rowHeight_ + 1);
+    if (!currentIndex().isValid() && rows > FixedRows) setCurrentIndex(model_->index(FixedRows, FixedCols));
+}
+
+// Qt draws the grid line inside a section, the grid beside it: one more pixel.
+void TStringGrid::SetDefaultColWidth(int width) {
+    horizontalHeader()->setDefaultSectionSize(width + 1);
+    for (int c = 0; c < ColCount(); ++c) setColumnWidth(c, width + 1);
+}
+
+void TStringGrid::SetDefaultRowHeight(int height) {
+    rowHeight_ = height;
+    verticalHeader()->setDefaultSectionSize(height + 1);
+    for (int r = 0; r < RowCount(); ++r) setRowHeight(r, height + 1);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    // The sheet keeps Enter for its own editing: it opens the editor and never
+    // reaches the window's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (state() != QAbstractItemView::EditingState && currentIndex().isValid())
+            edit(currentIndex(), QAbstractItemView::EditKeyPressed, event);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+    const bool fixed = !(index.flags() & Qt::ItemIsSelectable);
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& pal = option.palette;
+    // Fixed cells are not enabled items, yet their text is drawn as normal text.
+    QColor background = fixed ? pal.color(QPalette::Active, QPalette::Button) : pal.color(QPalette::Base);
+    QColor foreground = pal.color(QPalette::Active, QPalette::WindowText);
+    if (selected && !fixed) {
+        background = pal.color(QPalette::Highlight);
+        foreground = pal.color(QPalette::HighlightedText);
+    }
+    if (!(option.state & QStyle::State_Enabled) && !fixed) foreground = pal.color(QPalette::Disabled, QPalette::Text);
+    painter->save();
+    painter->fillRect(option.rect, background);
+    painter->setClipRect(option.rect);
+    painter->setPen(foreground);
+    painter->setFont(option.font);
+    const QRect textRect = option.rect.adjusted(2, 2, 0, 0);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      index.data(Qt::DisplayRole).toString());
+    painter->restore();
+}
+
+QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+    auto* editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+    if (!editor) editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    // The cell holds the typed text at once, not only when the editor closes.
+    connect(editor, &QLineEdit::textEdited, this,
+            [this, editor] { emit const_cast<TGridCellDelegate*>(this)->commitData(editor); });
+    return editor;
+}
+
+void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    // Committing each keystroke writes the cell, which would reset the editor
+    // and its cursor: leave an editor that already shows the cell's text.
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    if (line && line->text() == text) return;
+    if (line)
+        line->setText(text);
+    else
+        QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TGridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                             const QModelIndex&) const {
+    editor->setGeometry(option.rect);
+}

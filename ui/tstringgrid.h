@@ -1,0 +1,80 @@
+// The particle sheet's grid: texts stored per cell independently of the row
+// count, one fixed row and one fixed column in the button-face colour, grid
+// lines, range selection, and in-place editing that stores the typed text at
+// every keystroke.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include "particle.h"
+
+class TStringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    TStringGridModel(int colCount, int rowCount, QObject* parent);
+
+    QString Cell(int col, int row) const { return cells_.value(Key(col, row)); }
+    void SetCell(int col, int row, const QString& text);
+    int RowCount() const { return rowCount_; }
+    void SetRowCount(int rows);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    static quint64 Key(int col, int row) { return (quint64(quint32(row)) << 32) | quint32(col); }
+
+    QHash<quint64, QString> cells_;
+    int colCount_;
+    int rowCount_;
+};
+
+class TStringGrid : public QTableView, public TSheet {
+    Q_OBJECT
+public:
+    explicit TStringGrid(QWidget* parent);
+
+    static constexpr int FixedCols = 1;
+    static constexpr int FixedRows = 1;
+
+    QString Cell(int col, int row) const { return model_->Cell(col, row); }
+    void SetCell(int col, int row, const QString& text) { model_->SetCell(col, row, text); }
+    int RowCount() const { return model_->RowCount(); }
+    void SetRowCount(int rows);
+    int ColCount() const { return model_->columnCount(); }
+    void SetDefaultColWidth(int width);    // px, without the grid line
+    void SetDefaultRowHeight(int height);  // px, without the grid line
+
+    // TSheet: what the records read and write.
+    std::string Cells(int col, int row) const override { return Cell(col, row).toStdString(); }
+    void SetCells(int col, int row, const std::string& text) override {
+        SetCell(col, row, QString::fromStdString(text));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TStringGridModel* model_;
+    int rowHeight_ = 17;
+};
+
+// Paints a cell as the grid does (text 2 px in from the left and top, cut off
+// at the border, fixed cells in the button face) and edits in place.
+class TGridCellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+};
