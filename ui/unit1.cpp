@@ -85,6 +85,7 @@ TForm1::TForm1(QWidget* owner)
         Image3DragOver(Image3, source, x, y, state, accept);
     };
     Image3->OnDragDrop = [this](TImage* source, int x, int y) { Image3DragDrop(Image3, source, x, y); };
+    Image3->setAcceptDrops(true);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Guarded([&] { BitBtn1Click(BitBtn1); }); });
     connect(Start, &QAction::triggered, this, [this] { Guarded([&] { BitBtn1Click(Start); }); });
     connect(Stop, &QAction::triggered, this, [this] { Guarded([&] { BitBtn1Click(Stop); }); });
@@ -178,6 +179,26 @@ void TForm1::ReadLayout() {
     for (TImage* image : {Image1, Image2, Image3}) image->setFocusPolicy(Qt::NoFocus);
 
     Timer1->SetEnabled(layout["Timer1"].toObject()["Enabled"].toBool());
+
+    // Names for assistive technology, without changing anything on screen: a
+    // field is named by the label above it, a check box by its caption, every
+    // other control by its hint (up to the colon); the hint describes it.
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    setAccessibleDescription(toolTip());
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QString name;
+        if (w == Edit1 || w == Edit2)
+            name = (w == Edit1 ? Label1 : Label2)->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+            name = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            name = label->text();
+        else
+            name = w->toolTip().section(QChar(0xFF1A), 0, 0);
+        w->setAccessibleName(name);
+        w->setAccessibleDescription(w->toolTip());
+    }
 
     for (const QJsonValue& value : layout["PopupControll"].toArray()) {
         const QJsonObject item = value.toObject();
