@@ -38,7 +38,7 @@ int main(int argc, char* argv[]) {
         QApplication::setStyle(new TStyle);
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/torvik.xpm")));
         TApplication::SetTitle(QStringLiteral("torvik"));
-        TTimer::SetTickFilter(&TApplication::ReportOpen);
+        TTimer::SetTickFilter(&TApplication::TicksHeld);
         std::unique_ptr<TForm1> form;
         try {
             form = std::make_unique<TForm1>();

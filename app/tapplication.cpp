@@ -1,5 +1,6 @@
 #include "tapplication.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -11,12 +12,17 @@ QString& TitleText() {
 }
 
 bool reportOpen = false;
+QElapsedTimer sinceReport;  // since the last report closed
 
 }  // namespace
 
 void TApplication::SetTitle(const QString& title) { TitleText() = title; }
 QString TApplication::Title() { return TitleText(); }
 bool TApplication::ReportOpen() { return reportOpen; }
+
+bool TApplication::TicksHeld() {
+    return reportOpen || (sinceReport.isValid() && !sinceReport.hasExpired(ReportGraceMs));
+}
 
 QString TApplication::WithFullStop(const QString& message) {
     if (message.isEmpty()) return message;
@@ -43,6 +49,7 @@ void TApplication::ShowException(const Exception& e) {
     }
     QApplication::setQuitOnLastWindowClosed(quitOnClose);
     reportOpen = false;
+    sinceReport.start();
 }
 
 void TApplication::HandleException(std::exception_ptr error) {

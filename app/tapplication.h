@@ -23,8 +23,14 @@ public:
     // is shown, anything else is shown as an Exception without text.
     static void HandleException(std::exception_ptr error);
 
-    // True while a report is open (ticks that fall due meanwhile are skipped).
+    // True while a report is open.
     static bool ReportOpen();
+
+    // True while a report is open and for ReportGraceMs after it closed: timer
+    // ticks that fall due meanwhile are dropped, so that a step failing at
+    // every tick of a short interval leaves the user time to reach the button.
+    static bool TicksHeld();
+    static constexpr int ReportGraceMs = 500;
 
     // The message as the report shows it: a full stop is appended unless the
     // text is empty or its last character sorts at or below ".".
