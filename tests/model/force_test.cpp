@@ -1,0 +1,368 @@
+// The checked extended arithmetic and the force law: errors with their
+// messages, the worked cases, and seeded random comparisons with the MPFR
+// reference, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "extended.h"
+#include "mpfr_reference.h"
+#include "numeric_check.h"
+#include "simulation.h"
+
+namespace {
+
+using numcheck::BitsEqual;
+using numcheck::Hex;
+using numcheck::SameBits;
+using numcheck::ThrowsError;
+
+constexpr const char* kZeroDivide = "0 による浮動小数点数除算";
+constexpr const char* kInvalidOp = "不正な浮動小数点数演算命令";
+constexpr const char* kOverflow = "浮動小数点数のオーバーフロー";
+
+class ForceTest : public ::testing::Test {
+protected:
+    void SetUp() override { InitNumericEnvironment(); }
+};
+
+// What the model did, in the reference's terms.
+struct Outcome {
+    long double value = 0;
+    ref::Fault fault = ref::Fault::None;
+    std::string message;
+};
+
+template <class F>
+Outcome Observe(F&& f) {
+    Outcome o;
+    try {
+        o.value = f();
+    } catch (const EZeroDivide& e) {
+        o.fault = ref::Fault::ZeroDivide;
+        o.message = e.Message();
+    } catch (const EInvalidOp& e) {
+        o.fault = ref::Fault::InvalidOp;
+        o.message = e.Message();
+    } catch (const EOverflow& e) {
+        o.fault = ref::Fault::Overflow;
+        o.message = e.Message();
+    }
+    return o;
+}
+
+::testing::AssertionResult SameOutcome(const Outcome& got, const ref::Result& want) {
+    if (got.fault != want.fault)
+        return ::testing::AssertionFailure()
+               << "raised " << ref::FaultName(got.fault) << ", reference " << ref::FaultName(want.fault)
+               << (got.fault == ref::Fault::None ? " (result " + Hex(got.value) + ")" : "");
+    if (want.fault == ref::Fault::None && !SameBits(got.value, want.value))
+        return ::testing::AssertionFailure() << "got " << Hex(got.value) << ", reference " << Hex(want.value);
+    return ::testing::AssertionSuccess();
+}
+
+// ---------------------------------------------------------------------------
+// Checked arithmetic
+
+TEST_F(ForceTest, CheckedOperationsRaiseWithTheirMessages) {
+    using Op = std::function<long double()>;
+    const long double max = LDBL_MAX;
+    struct Case {
+        const char* name;
+        Op op;
+        ref::Fault fault;
+    };
+    // name                               operation                              error
+    const Case cases[] = {
+        {"x / 0",                            [] { return xf::Div(1, 0); },            ref::Fault::ZeroDivide},
+        {"-x / -0",                          [] { return xf::Div(-3, -0.0L); },       ref::Fault::ZeroDivide},
+        {"subnormal / 0",                    [] { return xf::Div(LDBL_TRUE_MIN, 0); }, ref::Fault::ZeroDivide},
+        {"0 / 0",                            [] { return xf::Div(0, 0); },            ref::Fault::InvalidOp},
+        {"-0 / 0",                           [] { return xf::Div(-0.0L, 0); },        ref::Fault::InvalidOp},
+        {"product past the largest",         [max] { return xf::Mul(max, 2); },       ref::Fault::Overflow},
+        {"sum past the largest",             [max] { return xf::Add(max, max); },     ref::Fault::Overflow},
+        {"difference past the largest",      [max] { return xf::Sub(-max, max); },    ref::Fault::Overflow},
+        {"quotient past the largest",        [max] { return xf::Div(max, 0.5L); },    ref::Fault::Overflow},
+        {"tiny divisor",                     [] { return xf::Div(1e10L, LDBL_TRUE_MIN); }, ref::Fault::Overflow},
+        {"half an ulp rounds up to overflow", [max] { return xf::Add(max, 0x1p16319L); }, ref::Fault::Overflow},
+        {"root of -1",                       [] { return xf::Sqrt(-1); },             ref::Fault::InvalidOp},
+        {"root of a negative subnormal",     [] { return xf::Sqrt(-LDBL_TRUE_MIN); }, ref::Fault::InvalidOp},
+    };
+    for (const Case& c : cases) {
+        switch (c.fault) {
+            case ref::Fault::ZeroDivide: EXPECT_TRUE(ThrowsError<EZeroDivide>(c.op, kZeroDivide)) << c.name; break;
+            case ref::Fault::InvalidOp: EXPECT_TRUE(ThrowsError<EInvalidOp>(c.op, kInvalidOp)) << c.name; break;
+            default: EXPECT_TRUE(ThrowsError<EOverflow>(c.op, kOverflow)) << c.name; break;
+        }
+    }
+}
+
+TEST_F(ForceTest, UnderflowAndRoundingBelowTheOverflowPassSilently) {
+    struct Case {
+        const char* name;
+        std::function<long double()> op;
+        long double expected;
+    };
+    // name                            operation                                           expected
+    const Case cases[] = {
+        {"product into subnormals",       [] { return xf::Mul(0x1p-16000L, 0x1p-400L); },        0x1p-16400L},
+        {"tie to even at the bottom",     [] { return xf::Mul(LDBL_TRUE_MIN, 1.5L); },           0x1p-16444L},
+        {"product underflows to zero",    [] { return xf::Mul(LDBL_TRUE_MIN, 0.25L); },          0.0L},
+        {"negative underflow keeps sign", [] { return xf::Div(-LDBL_TRUE_MIN, 3); },             -0.0L},
+        {"difference of normals",         [] { return xf::Sub(LDBL_MIN, std::nextafterl(LDBL_MIN, 0)); }, LDBL_TRUE_MIN},
+        {"sum of subnormals",             [] { return xf::Add(LDBL_TRUE_MIN, LDBL_TRUE_MIN); },  0x1p-16444L},
+        {"root of a subnormal",           [] { return xf::Sqrt(0x1p-16444L); },                  0x1p-8222L},
+        {"root of -0",                    [] { return xf::Sqrt(-0.0L); },                        -0.0L},
+        {"just below overflow",           [] { return xf::Add(LDBL_MAX, 0x1.fffp16318L); },      LDBL_MAX},
+    };
+    for (const Case& c : cases) {
+        try {
+            EXPECT_TRUE(BitsEqual(c.op(), c.expected)) << c.name;
+        } catch (const Exception& e) {
+            ADD_FAILURE() << c.name << " raised " << e.Message();
+        }
+    }
+}
+
+// Every operation is one correctly rounded extended operation with its
+// error, whatever the operands; exponents cover overflow and gradual underflow.
+TEST_F(ForceTest, CheckedOperationsMatchReference) {
+    std::mt19937_64 rng(0x61726974);
+    auto operand = [&rng] {
+        switch (rng() % 8) {
+            case 0: return numcheck::RandomSubnormal(rng);
+            case 1: return (rng() & 1) ? 0.0L : -0.0L;
+            case 2: return numcheck::RandomNormal(rng, 1, 32766);
+            case 3: return numcheck::RandomNormal(rng, 32700, 32766);  // near the top
+            case 4: return numcheck::RandomNormal(rng, 1, 80);         // near the bottom
+            default: return numcheck::RandomNormal(rng, numcheck::Biased(-70), numcheck::Biased(70));
+        }
+    };
+    int failures = 0;
+    int cases = 0;
+    auto check = [&](const char* op, long double a, long double b, const Outcome& got, const ref::Result& want) {
+        ++cases;
+        const auto r = SameOutcome(got, want);
+        if (!r && ++failures <= 10) ADD_FAILURE() << op << "(" << Hex(a) << ", " << Hex(b) << "): " << r.message();
+    };
+    for (int k = 0; k < 12000; ++k) {
+        const long double a = operand();
+        long double b = operand();
+        // Operands close in magnitude make cancellation and near-ties likely.
+        if (rng() % 4 == 0 && a != 0 && b != 0) b = std::ldexp(b, std::ilogb(a) - std::ilogb(b));
+        check("Add", a, b, Observe([&] { return xf::Add(a, b); }), ref::Add(a, b));
+        check("Sub", a, b, Observe([&] { return xf::Sub(a, b); }), ref::Sub(a, b));
+        check("Mul", a, b, Observe([&] { return xf::Mul(a, b); }), ref::Mul(a, b));
+        check("Div", a, b, Observe([&] { return xf::Div(a, b); }), ref::Div(a, b));
+        check("Sqrt", a, 0, Observe([&] { return xf::Sqrt(a); }), ref::Sqrt(a));
+    }
+    EXPECT_EQ(failures, 0) << "failures among " << cases << " cases";
+}
+
+// ---------------------------------------------------------------------------
+// The force law
+
+struct Pushes {
+    long double Fx, Fy;
+};
+
+Pushes Force(long double k0, long double qi, long double qj, long double dx, long double dy) {
+    Pushes p{};
+    CalcForce(k0, qi, qj, dx, dy, p.Fx, p.Fy);
+    return p;
+}
+
+::testing::AssertionResult Near(long double got, long double approx) {
+    if (approx == 0 ? got == 0 : std::fabs(got / approx - 1) < 1e-12L) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Hex(got) << " is not about " << static_cast<double>(approx);
+}
+
+TEST_F(ForceTest, WorkedCasesForTwoElectrons) {
+    const long double k0 = 9000000000000000.0L;
+    const long double e = -ElementaryCharge;
+    struct Case {
+        const char* name;
+        long double dx, dy;
+        long double Fx, Fy;  // approximately; zero components exactly +0
+    };
+    // name                  dx       dy      Fx                      Fy
+    const Case cases[] = {
+        {"j above: case 1",       0,     10,     0,                      2.3102749770893e-24L},
+        {"j below: case 1",       0,    -10,     0,                      2.3102749770893e-24L},
+        {"dx = -0 is case 1",  -0.0L,    10,     0,                      2.3102749770893e-24L},
+        {"j left: case 2",       10,      0,     2.3102749770893e-24L,   0},
+        {"j right: case 2",     -10,      0,     2.3102749770893e-24L,   0},
+        {"dy = -0 is case 2",    10,   -0.0L,    2.3102749770893e-24L,   0},
+        {"3-4-5",                 3,      4,     4.6205499541787e-25L,   6.1607332722382e-25L},
+        {"-3, 4",                -3,      4,     4.6205499541787e-25L,  -6.1607332722382e-25L},
+        {"3, -4",                 3,     -4,    -4.6205499541787e-25L,   6.1607332722382e-25L},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Pushes like = Force(k0, e, e, c.dx, c.dy);
+        EXPECT_TRUE(Near(like.Fx, c.Fx));
+        EXPECT_TRUE(Near(like.Fy, c.Fy));
+        const ref::Force want = ref::CalcForce(k0, e, e, c.dx, c.dy);
+        EXPECT_TRUE(BitsEqual(like.Fx, want.Fx));
+        EXPECT_TRUE(BitsEqual(like.Fy, want.Fy));
+        // A positron and an electron: every sign reversed, zeros stay +0.
+        const Pushes unlike = Force(k0, -e, e, c.dx, c.dy);
+        EXPECT_TRUE(BitsEqual(unlike.Fx, c.Fx == 0 ? 0.0L : -like.Fx));
+        EXPECT_TRUE(BitsEqual(unlike.Fy, c.Fy == 0 ? 0.0L : -like.Fy));
+    }
+}
+
+TEST_F(ForceTest, BothDifferencesZeroRaise) {
+    const long double k0 = 9e15L;
+    const long double e = ElementaryCharge;
+    struct Case {
+        const char* name;
+        long double k0, qi, qj, dx, dy;
+        bool invalid;  // 0 / 0 rather than x / 0
+    };
+    // name                     k0     qi     qj     dx      dy      invalid
+    const Case cases[] = {
+        {"same point",             k0,    -e,    -e,    0,      0,      false},
+        {"negative zeros",         k0,     e,    -e,   -0.0L,  -0.0L,   false},
+        {"k0 = 0 makes it 0/0",    0,     -e,    -e,    0,      0,      true},
+        {"qi = 0 makes it 0/0",    k0,     0,    -e,    0,      0,      true},
+        {"qj = 0 makes it 0/0",    k0,     e,     0,   -0.0L,   0,      true},
+    };
+    for (const Case& c : cases) {
+        long double fx = 7, fy = 7;
+        auto call = [&] { CalcForce(c.k0, c.qi, c.qj, c.dx, c.dy, fx, fy); };
+        if (c.invalid)
+            EXPECT_TRUE(ThrowsError<EInvalidOp>(call, kInvalidOp)) << c.name;
+        else
+            EXPECT_TRUE(ThrowsError<EZeroDivide>(call, kZeroDivide)) << c.name;
+    }
+}
+
+TEST_F(ForceTest, ExtremeInputsOverflow) {
+    const long double max = LDBL_MAX;
+    struct Case {
+        const char* name;
+        long double k0, qi, qj, dx, dy;
+    };
+    // name                           k0        qi        qj        dx            dy
+    const Case cases[] = {
+        {"k0 × qi",                      max,      2,        1,        1,            1},
+        {"(k0 × qi) × qj",               1e4000L,  1e-100L,  1e2000L,  1,            1},
+        {"case 1: first quotient",       1,        1,        1,        0,            1e-4940L},
+        {"case 1: second quotient",      1,        1,        1,        0,            1e-3000L},
+        {"case 2: second quotient",      1,        1,        1,        1e-3000L,     0},
+        {"case 3: dx × dx",              1,        1,        1,        1e3000L,      1},
+        {"case 3: sum of squares",       1,        1,        1,        0x1.8p8191L,  0x1.8p8191L},
+        {"case 3: P / dy",               1e4000L,  1,        1,        1e-400L,      1e-400L},
+    };
+    for (const Case& c : cases) {
+        long double fx, fy;
+        EXPECT_TRUE(ThrowsError<EOverflow>([&] { CalcForce(c.k0, c.qi, c.qj, c.dx, c.dy, fx, fy); }, kOverflow))
+            << c.name;
+        EXPECT_EQ(ref::CalcForce(c.k0, c.qi, c.qj, c.dx, c.dy).fault, ref::Fault::Overflow) << c.name;
+    }
+}
+
+TEST_F(ForceTest, ZeroConstantOrChargeGivesZeroPushes) {
+    const long double e = ElementaryCharge;
+    struct Case {
+        const char* name;
+        long double k0, qi, qj, dx, dy;
+    };
+    // name                 k0       qi      qj      dx         dy
+    const Case cases[] = {
+        {"k0 = 0, case 3",     0,      -e,     -e,      3,         4},
+        {"k0 = 0, case 1",     0,      -e,     -e,      0,        -4},
+        {"k0 = 0, case 2",     0,       e,     -e,     -3,         0},
+        {"qi = 0",             9e15L,   0,      e,      3,        -4},
+        {"qj = 0",             9e15L,  -e,      0,     -3,        -4},
+        {"underflow to zero",  9e15L,  -e,     -e,      1e2000L,   1e2000L},  // silently
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long double fx = 7, fy = 7;
+        try {
+            CalcForce(c.k0, c.qi, c.qj, c.dx, c.dy, fx, fy);
+        } catch (const Exception& ex) {
+            ADD_FAILURE() << "raised " << ex.Message();
+            continue;
+        }
+        EXPECT_EQ(fx, 0) << Hex(fx);
+        EXPECT_EQ(fy, 0) << Hex(fy);
+        // The sign of a zero follows the arithmetic, as the reference's does.
+        const ref::Force want = ref::CalcForce(c.k0, c.qi, c.qj, c.dx, c.dy);
+        EXPECT_TRUE(BitsEqual(fx, want.Fx));
+        EXPECT_TRUE(BitsEqual(fy, want.Fy));
+    }
+    // With positive differences and a non-negative P every zero is +0.
+    const Pushes p = Force(0, -e, -e, 3, 4);
+    EXPECT_TRUE(BitsEqual(p.Fx, 0.0L));
+    EXPECT_TRUE(BitsEqual(p.Fy, 0.0L));
+}
+
+// Seeded random inputs, bit for bit and error for error. Differences are
+// sometimes zero of either sign, magnitudes reach overflow and underflow.
+TEST_F(ForceTest, CalcForceMatchesReference) {
+    std::mt19937_64 rng(0x666f7263);
+    auto scaled = [&rng](int lo, int hi) {
+        return numcheck::RandomNormal(rng, numcheck::Biased(lo), numcheck::Biased(hi));
+    };
+    auto difference = [&] {
+        switch (rng() % 10) {
+            case 0: return (rng() & 1) ? 0.0L : -0.0L;
+            case 1: return (rng() & 1) ? ZeroNudge : -ZeroNudge;
+            case 2: return scaled(-16382, 16383);  // anywhere
+            case 3: return numcheck::RandomSubnormal(rng);
+            default: return scaled(-12, 10);  // field-sized: up to 615 px, down to fractions
+        }
+    };
+    auto charge = [&] {
+        switch (rng() % 6) {
+            case 0: return ElementaryCharge;
+            case 1: return -ElementaryCharge;
+            case 2: return (rng() & 1) ? 0.0L : -0.0L;
+            case 3: return scaled(-16382, 16383);
+            default: return scaled(-70, -55);  // around 1e-19
+        }
+    };
+    auto constant = [&] {
+        switch (rng() % 5) {
+            case 0: return 9e15L;
+            case 1: return 0.0L;
+            case 2: return scaled(-16382, 16383);
+            default: return scaled(0, 80);
+        }
+    };
+    int failures = 0;
+    int cases = 0;
+    int raised = 0;
+    for (int k = 0; k < 40000; ++k) {
+        const long double k0 = constant(), qi = charge(), qj = charge(), dx = difference(), dy = difference();
+        const ref::Force want = ref::CalcForce(k0, qi, qj, dx, dy);
+        long double fx = 0, fy = 0;
+        const Outcome got = Observe([&] {
+            CalcForce(k0, qi, qj, dx, dy, fx, fy);
+            return 0.0L;
+        });
+        ++cases;
+        raised += got.fault != ref::Fault::None;
+        std::string why;
+        if (got.fault != want.fault)
+            why = std::string("raised ") + ref::FaultName(got.fault) + ", reference " + ref::FaultName(want.fault);
+        else if (want.fault == ref::Fault::None && !(SameBits(fx, want.Fx) && SameBits(fy, want.Fy)))
+            why = "got (" + Hex(fx) + ", " + Hex(fy) + "), reference (" + Hex(want.Fx) + ", " + Hex(want.Fy) + ")";
+        if (!why.empty() && ++failures <= 10)
+            ADD_FAILURE() << "CalcForce(" << Hex(k0) << ", " << Hex(qi) << ", " << Hex(qj) << ", " << Hex(dx)
+                          << ", " << Hex(dy) << "): " << why;
+    }
+    EXPECT_EQ(failures, 0) << "failures among " << cases << " cases";
+    // Both sides of the comparison were exercised.
+    EXPECT_GT(raised, 1000);
+    EXPECT_GT(cases - raised, 20000);
+}
+
+}  // namespace
