@@ -1,0 +1,402 @@
+// How fast the model's hot paths are, each against a baseline measured in the
+// same run, so that the figures that matter are ratios and not absolute times
+// of a machine that other builds share:
+//
+//   NumberToText  against snprintf("%.17Le") under the C locale, same values;
+//   TextToNumber  against strtold_l with a C locale, on the texts NumberToText
+//                 writes for those values;
+//   one 8-particle SimulationStep against the sum of its parts measured one by
+//                 one: 56 CalcForce, 50 TextToNumber and 64 NumberToText (the
+//                 eight values ShowRow writes per particle) on the very
+//                 arguments the step uses. Every iteration of the step starts
+//                 from the same rows and records, restored with the clock
+//                 paused; what the pause itself costs is measured apart and
+//                 taken off.
+//
+// After the usual table the program prints one line per pair, e.g.
+//   ratio NumberToText/snprintf = 0.83 (goal <= 1.0)
+// from the median CPU time per iteration over the repetitions. Unless told
+// otherwise it runs 7 repetitions, interleaved at random so that a burst of
+// load from elsewhere spreads over both sides of a pair.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+#include <map>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "fakes.h"
+#include "numbertext.h"
+#include "simulation.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Values and texts of the kinds the program converts.
+
+// Uniform in [0, 1) with all 64 significand bits random.
+Extended Unit(std::mt19937_64& rng) { return std::ldexp(static_cast<Extended>(rng()), -64); }
+
+// What passes through NumberToText in a run: positions with and without the
+// 15-digit rounding the sheet gives them, velocities, accelerations, the two
+// particle constants as stored and as read back, whole pixels, dt and k0, and
+// a few subnormal and huge values.
+std::vector<Extended> RealisticValues() {
+    std::mt19937_64 rng(20240611);
+    std::vector<Extended> values;
+    auto sign = [&] { return rng() & 1 ? 1.0L : -1.0L; };
+    for (int i = 0; i < 150; ++i) values.push_back(615 * Unit(rng));
+    for (int i = 0; i < 150; ++i) values.push_back(TextToNumber(NumberToText(263 * Unit(rng))));
+    for (int i = 0; i < 150; ++i) values.push_back(sign() * 2000 * Unit(rng));
+    for (int i = 0; i < 200; ++i) values.push_back(sign() * std::pow(10.0L, 6 + 3 * Unit(rng)));
+    for (int i = 0; i < 50; ++i) values.push_back(sign() * ElementaryCharge);
+    for (int i = 0; i < 50; ++i) values.push_back(sign() * TextToNumber("1.60217733E-19"));
+    for (int i = 0; i < 50; ++i) values.push_back(ElectronMass);
+    for (int i = 0; i < 50; ++i) values.push_back(TextToNumber("9.1093897E-31"));
+    for (int i = 0; i < 100; ++i) values.push_back(std::floor(616 * Unit(rng)));
+    for (int i = 0; i < 15; ++i) values.push_back(0.05L);
+    for (int i = 0; i < 15; ++i) values.push_back(9e15L);
+    for (int i = 0; i < 10; ++i)
+        values.push_back(std::numeric_limits<Extended>::denorm_min() * static_cast<Extended>(rng() >> 4));
+    for (int i = 0; i < 10; ++i) values.push_back(sign() * std::pow(10.0L, 300 + 4000 * Unit(rng)));
+    std::shuffle(values.begin(), values.end(), rng);
+    return values;
+}
+
+const std::vector<Extended>& Values() {
+    static const std::vector<Extended> values = RealisticValues();
+    return values;
+}
+
+const std::vector<std::string>& Texts() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> t;
+        for (Extended v : Values()) t.push_back(NumberToText(v));
+        return t;
+    }();
+    return texts;
+}
+
+locale_t CLocale() {
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Number text against the C library.
+
+void BM_NumberToText(benchmark::State& state) {
+    const auto& values = Values();
+    for (auto _ : state) {
+        for (Extended v : values) {
+            std::string text = NumberToText(v);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+}
+BENCHMARK(BM_NumberToText)->Unit(benchmark::kMicrosecond);
+
+void BM_snprintf(benchmark::State& state) {
+    const auto& values = Values();
+    char buf[48];
+    for (auto _ : state) {
+        for (Extended v : values) {
+            const int n = std::snprintf(buf, sizeof buf, "%.17Le", v);
+            benchmark::DoNotOptimize(n);
+            benchmark::DoNotOptimize(buf);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
+}
+BENCHMARK(BM_snprintf)->Unit(benchmark::kMicrosecond);
+
+void BM_TextToNumber(benchmark::State& state) {
+    const auto& texts = Texts();
+    for (auto _ : state) {
+        for (const std::string& t : texts) benchmark::DoNotOptimize(TextToNumber(t));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+}
+BENCHMARK(BM_TextToNumber)->Unit(benchmark::kMicrosecond);
+
+void BM_strtold_l(benchmark::State& state) {
+    const auto& texts = Texts();
+    const locale_t c = CLocale();
+    for (auto _ : state) {
+        for (const std::string& t : texts) benchmark::DoNotOptimize(strtold_l(t.c_str(), nullptr, c));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(texts.size()));
+}
+BENCHMARK(BM_strtold_l)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// One step against its parts.
+
+constexpr std::string_view K0Text = "9000000000000000";
+constexpr std::string_view DtText = "0.05";
+constexpr TStepInput Input{K0Text, DtText, false, false};
+
+// Eight particles spread over the field, moving, after one step from where
+// they were dropped, so that every cell holds the kind of text a running
+// simulation has: the state each iteration of the step starts from.
+struct Scene {
+    std::array<TParticle, MaxParticles> particles;
+    std::map<std::pair<int, int>, std::string> cells;
+};
+
+const Scene& StartScene() {
+    static const Scene scene = [] {
+        InitNumericEnvironment();
+        SetDecimalSeparator(".");
+        std::mt19937_64 rng(615263);
+        FakeSheet sheet;
+        FakeField field;
+        ParticleCount = 0;
+        for (int i = 0; i < MaxParticles; ++i) {
+            TParticle& p = Particles[i];
+            p.Init();
+            if (i % 2) p.SetCharge(-ElementaryCharge);
+            p.SetPos(20 + 575 * Unit(rng), 20 + 223 * Unit(rng));
+            p.SetVelocity(40 * Unit(rng) - 20, 40 * Unit(rng) - 20);
+            p.ShowRow(i, sheet);
+            ParticleCount = i + 1;
+        }
+        SimulationStep(Input, sheet, field);
+        Scene s;
+        std::copy(Particles, Particles + MaxParticles, s.particles.begin());
+        s.cells = sheet.cells;
+        return s;
+    }();
+    return scene;
+}
+
+void Restore(const Scene& scene, FakeSheet& sheet, FakeField& field) {
+    std::copy(scene.particles.begin(), scene.particles.end(), Particles);
+    ParticleCount = MaxParticles;
+    sheet.cells = scene.cells;
+    field.icons.clear();
+}
+
+std::string_view Cell(const Scene& scene, int col, int row) { return scene.cells.at({col, row}); }
+
+// The 50 texts a step converts: k0, dt, then per row the columns in the order
+// the step reads them.
+std::vector<std::string_view> StepTexts(const Scene& scene) {
+    std::vector<std::string_view> texts{K0Text, DtText};
+    for (int row = 1; row <= MaxParticles; ++row)
+        for (int col : {3, 4, 1, 2, 7, 8}) texts.push_back(Cell(scene, col, row));
+    return texts;
+}
+
+struct ForceArgs {
+    Extended k0, qi, qj, dx, dy;
+};
+
+// The 56 argument sets the step hands to CalcForce.
+std::vector<ForceArgs> StepForces(const Scene& scene) {
+    std::vector<ForceArgs> args;
+    const Extended k0 = TextToNumber(K0Text);
+    for (int i = 0; i < MaxParticles; ++i) {
+        const Extended x = TextToNumber(Cell(scene, 1, i + 1));
+        const Extended y = TextToNumber(Cell(scene, 2, i + 1));
+        const Extended q = TextToNumber(Cell(scene, 7, i + 1));
+        for (int j = 0; j < MaxParticles; ++j) {
+            if (j == i) continue;
+            Extended dx = x - scene.particles[j].X;
+            Extended dy = y - scene.particles[j].Y;
+            if (dx == 0) dx = ZeroNudge + dx;
+            if (dy == 0) dy = ZeroNudge + dy;
+            args.push_back({k0, q, scene.particles[j].Charge, dx, dy});
+        }
+    }
+    return args;
+}
+
+// The 64 values the step's ShowRow calls write.
+std::vector<Extended> StepShownValues(const Scene& scene) {
+    FakeSheet sheet;
+    FakeField field;
+    Restore(scene, sheet, field);
+    SimulationStep(Input, sheet, field);
+    std::vector<Extended> values;
+    for (int i = 0; i < MaxParticles; ++i) {
+        const TParticle& p = Particles[i];
+        for (Extended v : {p.X, p.Y, p.Vx, p.Vy, p.Ax, p.Ay, p.Charge, p.Mass}) values.push_back(v);
+    }
+    return values;
+}
+
+void BM_Step(benchmark::State& state) {
+    const Scene& scene = StartScene();
+    FakeSheet sheet;
+    FakeField field;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(scene, sheet, field);
+        state.ResumeTiming();
+        SimulationStep(Input, sheet, field);
+    }
+}
+BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond);
+
+// What pausing the clock to restore the rows costs by itself: taken off the
+// step's time, since the parts do not pay it.
+void BM_TimerPause(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TimerPause)->Unit(benchmark::kMicrosecond);
+
+void BM_StepPart_CalcForce(benchmark::State& state) {
+    const std::vector<ForceArgs> args = StepForces(StartScene());
+    for (auto _ : state) {
+        for (const ForceArgs& a : args) {
+            Extended fx, fy;
+            CalcForce(a.k0, a.qi, a.qj, a.dx, a.dy, fx, fy);
+            benchmark::DoNotOptimize(fx);
+            benchmark::DoNotOptimize(fy);
+        }
+    }
+}
+BENCHMARK(BM_StepPart_CalcForce)->Unit(benchmark::kMicrosecond);
+
+void BM_StepPart_TextToNumber(benchmark::State& state) {
+    const std::vector<std::string_view> texts = StepTexts(StartScene());
+    for (auto _ : state) {
+        for (std::string_view t : texts) benchmark::DoNotOptimize(TextToNumber(t));
+    }
+}
+BENCHMARK(BM_StepPart_TextToNumber)->Unit(benchmark::kMicrosecond);
+
+void BM_StepPart_NumberToText(benchmark::State& state) {
+    const std::vector<Extended> values = StepShownValues(StartScene());
+    for (auto _ : state) {
+        for (Extended v : values) {
+            std::string text = NumberToText(v);
+            benchmark::DoNotOptimize(text);
+        }
+    }
+}
+BENCHMARK(BM_StepPart_NumberToText)->Unit(benchmark::kMicrosecond);
+
+// Not one of the parts the goal counts: the 48 reads and 72 writes the step
+// makes on the fake sheet, a map of strings, with the same texts. Shown so
+// that what the step adds can be told apart from what the fake costs.
+void BM_FakeSheetTraffic(benchmark::State& state) {
+    const Scene& scene = StartScene();
+    FakeSheet after;
+    FakeField field;
+    Restore(scene, after, field);
+    SimulationStep(Input, after, field);
+    FakeSheet sheet;
+    sheet.cells = scene.cells;
+    for (auto _ : state) {
+        for (int row = 1; row <= MaxParticles; ++row) {
+            for (int col : {3, 4, 1, 2, 7, 8}) {
+                std::string text = sheet.Cells(col, row);
+                benchmark::DoNotOptimize(text);
+            }
+        }
+        for (const auto& [cell, text] : after.cells) sheet.SetCells(cell.first, cell.second, text);
+    }
+}
+BENCHMARK(BM_FakeSheetTraffic)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// Ratios.
+
+// Shows the usual table and keeps the CPU time per iteration, in seconds, of
+// every repetition of every benchmark.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // Colours only on a terminal, so that a log file stays plain text.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const double seconds =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration)
+                times_[run.run_name.function_name].push_back(seconds);
+            else if (run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = seconds;
+        }
+    }
+
+    // The median over the repetitions; 0 when the benchmark did not run.
+    double Median(const std::string& name) const {
+        if (const auto it = times_.find(name); it != times_.end()) {
+            std::vector<double> t = it->second;
+            std::sort(t.begin(), t.end());
+            const size_t n = t.size();
+            return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+        }
+        const auto it = medians_.find(name);
+        return it == medians_.end() ? 0 : it->second;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, double> medians_;
+};
+
+void PrintRatio(const char* what, double measured, double baseline, double goal) {
+    if (measured <= 0 || baseline <= 0) return;  // filtered out
+    const double ratio = measured / baseline;
+    std::printf("ratio %s = %.3f (goal <= %.1f)%s\n", what, ratio, goal,
+                ratio <= goal ? "" : "  MISSED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // printf and strtold follow LC_NUMERIC; the baselines run under "C".
+    std::setlocale(LC_ALL, "C");
+    InitNumericEnvironment();
+    SetDecimalSeparator(".");
+
+    // Defaults first, so that the same flags given on the command line win.
+    std::vector<char*> args{argv[0]};
+    char repetitions[] = "--benchmark_repetitions=7";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(repetitions);
+    args.push_back(interleave);
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto m = [&](const char* name) { return reporter.Median(name); };
+    std::printf("\n");
+    PrintRatio("NumberToText/snprintf", m("BM_NumberToText"), m("BM_snprintf"), 1.0);
+    PrintRatio("TextToNumber/strtold_l", m("BM_TextToNumber"), m("BM_strtold_l"), 1.3);
+    const double step = m("BM_Step") - m("BM_TimerPause");
+    const double parts =
+        m("BM_StepPart_CalcForce") + m("BM_StepPart_TextToNumber") + m("BM_StepPart_NumberToText");
+    if (m("BM_Step") > 0 && m("BM_TimerPause") > 0 && m("BM_StepPart_CalcForce") > 0 &&
+        m("BM_StepPart_TextToNumber") > 0 && m("BM_StepPart_NumberToText") > 0) {
+        PrintRatio("SimulationStep/parts", step, parts, 1.2);
+        if (m("BM_FakeSheetTraffic") > 0)
+            std::printf("  for reference, not a goal: SimulationStep/(parts + fake sheet traffic) = %.3f\n",
+                        step / (parts + m("BM_FakeSheetTraffic")));
+    }
+    return 0;
+}
