@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-ipafont-gothic
+  desktop-file-utils appstream python3
 )
 
 missing=()

@@ -1,0 +1,58 @@
+# Installs what a desktop needs next to the torvik executable (the menu entry,
+# the AppStream data for software centres, the application icon in four sizes)
+# and describes the Debian package that `cpack -G DEB` builds from the install.
+# Included from the top-level CMakeLists.txt when the window is built.
+include(GNUInstallDirs)
+
+set(TORVIK_DESKTOP_FILE ${PROJECT_SOURCE_DIR}/packaging/torvik.desktop)
+set(TORVIK_METAINFO_FILE ${PROJECT_SOURCE_DIR}/packaging/torvik.metainfo.xml)
+set(TORVIK_ICON_SOURCE ${PROJECT_SOURCE_DIR}/resources/torvik.xpm)
+set(TORVIK_ICON_SIZES 32 64 128 256)
+
+install(FILES ${TORVIK_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TORVIK_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The icon PNGs are drawn at build time from the same XPM the window uses,
+# enlarged by whole pixels.
+add_executable(xpm2png ${PROJECT_SOURCE_DIR}/packaging/xpm2png.cpp)
+target_link_libraries(xpm2png PRIVATE Qt6::Gui)
+
+set(torvik_icon_pngs)
+foreach(size IN LISTS TORVIK_ICON_SIZES)
+  set(dir ${PROJECT_BINARY_DIR}/packaging/icons/${size}x${size})
+  add_custom_command(
+    OUTPUT ${dir}/torvik.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND xpm2png ${TORVIK_ICON_SOURCE} ${size} ${dir}/torvik.png
+    DEPENDS xpm2png ${TORVIK_ICON_SOURCE}
+    COMMENT "Drawing the ${size}x${size} application icon"
+    VERBATIM)
+  list(APPEND torvik_icon_pngs ${dir}/torvik.png)
+  install(FILES ${dir}/torvik.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+add_custom_target(torvik_icons ALL DEPENDS ${torvik_icon_pngs})
+
+# The Debian package. dpkg-shlibdeps finds the libraries the executable links
+# (Qt, the C++ runtime, libc); the rest is what Qt and the window load at run
+# time: the platform plugins that open a window on X11, and the Japanese font
+# the layout names.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME torvik)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A classroom simulator of charged particles. Pupils drag positron and
+electron icons onto the upper half of the window, set the force constant
+and the time step, and start the timer to watch the particles attract and
+repel one another. The user interface is in Japanese.")
+set(CPACK_PACKAGE_VENDOR "torvik developers")
+set(CPACK_PACKAGE_CONTACT "torvik developers")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "torvik developers")
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
+include(CPack)
