@@ -15,7 +15,6 @@ std::function<bool()>& TickFilter() {
 void TTimer::SetTickFilter(std::function<bool()> skip) { TickFilter() = std::move(skip); }
 
 TTimer::TTimer(QObject* owner) : QObject(owner) {
-    timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &TTimer::Fire);
 }
@@ -40,20 +39,28 @@ void TTimer::Restart() {
     if (!timer_.isActive()) throw EOutOfResources();
 }
 
-// QTimer takes an int: an interval beyond INT_MAX ms is waited for in parts.
+// QTimer takes an int: an interval beyond INT_MAX ms (about 24.8 days) is
+// waited for in parts, the rest of the period one part at a time.
 void TTimer::Arm() {
+    if (interval_ <= INT_MAX) {
+        timer_.setSingleShot(false);  // Qt keeps the cadence and never queues ticks
+        timer_.start(static_cast<int>(interval_));
+        return;
+    }
     const qint64 remaining = std::max<qint64>(0, qint64(interval_) - period_.elapsed());
+    timer_.setSingleShot(true);
     timer_.start(static_cast<int>(std::min<qint64>(remaining, INT_MAX)));
 }
 
 void TTimer::Fire() {
-    if (period_.elapsed() < qint64(interval_)) {
+    if (interval_ > INT_MAX) {
+        if (period_.elapsed() < qint64(interval_)) {
+            Arm();
+            return;
+        }
+        period_.start();
         Arm();
-        return;
     }
-    // The next period starts now, so a slow handler does not make ticks queue up.
-    period_.start();
-    Arm();
     if (TickFilter() && TickFilter()()) return;
     if (OnTimer) OnTimer();
 }
