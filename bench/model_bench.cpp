@@ -145,6 +145,16 @@ constexpr std::string_view K0Text = "9000000000000000";
 constexpr std::string_view DtText = "0.05";
 constexpr TStepInput Input{K0Text, DtText, false, false};
 
+// The fake sheet of the step's benchmark: a flat table of texts, so that what
+// is measured is the step and not the lookups of a map.
+class FlatSheet : public TSheet {
+public:
+    const std::string& Cells(int col, int row) const override { return cells[Index(col, row)]; }
+    void SetCells(int col, int row, const std::string& text) override { cells[Index(col, row)] = text; }
+    static size_t Index(int col, int row) { return static_cast<size_t>(row * 9 + col); }
+    std::array<std::string, 9 * (MaxParticles + 1)> cells;
+};
+
 // Eight particles spread over the field, moving, after one step from where
 // they were dropped, so that every cell holds the kind of text a running
 // simulation has: the state each iteration of the step starts from.
@@ -235,9 +245,16 @@ std::vector<Extended> StepShownValues(const Scene& scene) {
     return values;
 }
 
+void Restore(const Scene& scene, FlatSheet& sheet, FakeField& field) {
+    std::copy(scene.particles.begin(), scene.particles.end(), Particles);
+    ParticleCount = MaxParticles;
+    for (const auto& [cell, text] : scene.cells) sheet.SetCells(cell.first, cell.second, text);
+    field.icons.clear();
+}
+
 void BM_Step(benchmark::State& state) {
     const Scene& scene = StartScene();
-    FakeSheet sheet;
+    FlatSheet sheet;
     FakeField field;
     for (auto _ : state) {
         state.PauseTiming();
@@ -291,22 +308,19 @@ void BM_StepPart_NumberToText(benchmark::State& state) {
 BENCHMARK(BM_StepPart_NumberToText)->Unit(benchmark::kMicrosecond);
 
 // Not one of the parts the goal counts: the 48 reads and 72 writes the step
-// makes on the fake sheet, a map of strings, with the same texts. Shown so
-// that what the step adds can be told apart from what the fake costs.
+// makes on its fake sheet, with the same texts. Shown so that what the step
+// adds can be told apart from what the fake costs.
 void BM_FakeSheetTraffic(benchmark::State& state) {
     const Scene& scene = StartScene();
     FakeSheet after;
     FakeField field;
     Restore(scene, after, field);
     SimulationStep(Input, after, field);
-    FakeSheet sheet;
-    sheet.cells = scene.cells;
+    FlatSheet sheet;
+    for (const auto& [cell, text] : scene.cells) sheet.SetCells(cell.first, cell.second, text);
     for (auto _ : state) {
         for (int row = 1; row <= MaxParticles; ++row) {
-            for (int col : {3, 4, 1, 2, 7, 8}) {
-                std::string text = sheet.Cells(col, row);
-                benchmark::DoNotOptimize(text);
-            }
+            for (int col : {3, 4, 1, 2, 7, 8}) benchmark::DoNotOptimize(sheet.Cells(col, row).data());
         }
         for (const auto& [cell, text] : after.cells) sheet.SetCells(cell.first, cell.second, text);
     }

@@ -22,7 +22,8 @@ protected:
 // The particle sheet as the records see it: texts by (column, row).
 class TSheet {
 public:
-    virtual std::string Cells(int col, int row) const = 0;
+    // The text of a cell; the reference stays valid until the next call.
+    virtual const std::string& Cells(int col, int row) const = 0;
     virtual void SetCells(int col, int row, const std::string& text) = 0;
 
 protected:

@@ -52,7 +52,10 @@ public:
     void SetDefaultRowHeight(int height);  // px, without the grid line
 
     // TSheet: what the records read and write.
-    std::string Cells(int col, int row) const override { return Cell(col, row).toStdString(); }
+    const std::string& Cells(int col, int row) const override {
+        text_ = Cell(col, row).toStdString();
+        return text_;
+    }
     void SetCells(int col, int row, const std::string& text) override {
         SetCell(col, row, QString::fromStdString(text));
     }
@@ -63,6 +66,7 @@ protected:
 private:
     TStringGridModel* model_;
     int rowHeight_ = 17;
+    mutable std::string text_;  // the last cell read through Cells
 };
 
 // Paints a cell as the grid does (text 2 px in from the left and top, cut off

@@ -10,16 +10,19 @@
 
 class FakeSheet : public TSheet {
 public:
-    std::string Cells(int col, int row) const override {
+    const std::string& Cells(int col, int row) const override {
         ++reads;
         const auto it = cells.find({col, row});
-        return it == cells.end() ? std::string() : it->second;
+        return it == cells.end() ? empty : it->second;
     }
     void SetCells(int col, int row, const std::string& text) override {
         cells[{col, row}] = text;
     }
     std::map<std::pair<int, int>, std::string> cells;
     mutable int reads = 0;
+
+private:
+    const std::string empty;
 };
 
 struct DrawnIcon {
