@@ -1,0 +1,722 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real torvik binary on its own Xvfb server.
+
+Each test starts a fresh X server (Xvfb with -noreset on a display it picks
+itself), starts torvik on it, drives it with xdotool as a person would (mouse
+drags, clicks, keys) and reads what the window shows from screenshots taken
+with ImageMagick's `import` as binary PPM. Nothing inside the program is
+reached in any other way.
+
+Closing the window: without a window manager there is no title bar and Alt+F4
+means nothing. `xdotool windowclose` destroys the X window behind Qt's back
+(the program keeps running without a window) and `xdotool windowkill` cuts the
+client's connection (Qt exits with "The X11 connection broke", code 1). So the
+tests do what a window manager does for its close button: they send the
+window a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW (the window
+lists that protocol), through libX11 loaded with ctypes. Qt treats it as a
+close request, the main window closes and the loop ends.
+
+Usage: torvik_e2e.py --binary PATH [--resources DIR] [--artefacts DIR] TEST...
+Tests: start_and_close drag_and_step bad_dt_reports clear_by_menu
+       close_while_running, or "all". Logs of the server and the program, and
+the screenshot of each failed check, go to the artefacts directory.
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import math
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# --- what the window is made of -------------------------------------------------
+
+WINDOW_LEFT, WINDOW_TOP = 192, 106  # client area on the screen (no frame without a WM)
+WINDOW_WIDTH, WINDOW_HEIGHT = 640, 480
+FIELD = (0, 0, 631, 279)  # Image3: left, top, width, height in client pixels
+IMAGE1 = (96, 296)  # positron icon, top-left
+IMAGE2 = (128, 296)  # electron icon, top-left
+ICON = 16
+BUTTON = (8, 280, 75, 41)  # BitBtn1
+EDIT2 = (32, 384, 121, 20)
+FREE_SPOTS = [(300, 465), (635, 100), (88, 285)]  # window area no control covers
+FIELD_MAX_X, FIELD_MAX_Y = 615, 263
+
+TITLE = "トルヴィク"
+COUNT_PREFIX = "トルヴィク - 粒子数："
+REPORT_TITLE = "torvik"
+
+# Where the pointer rests between actions: off the window, so no hint box
+# covers what the screenshots look at.
+PARK = (1010, 760)
+
+# --- the physics the program claims, computed here independently ---------------
+
+K0 = 9e15
+ELEMENTARY_CHARGE = 1.60217733e-19
+ELECTRON_MASS = 9.1093897e-31
+ZERO_NUDGE = 0.0001
+
+
+def force(k0, qi, qj, dx, dy):
+    """Push of particle j on particle i, the program's three cases."""
+    p = (k0 * qi) * qj
+    if dx == 0:
+        return 0.0, (p / dy) / dy
+    if dy == 0:
+        return (p / dx) / dx, 0.0
+    s = (dx * dx) + (dy * dy)
+    r = math.sqrt(s)
+    return ((p / dy) / r) / s, ((p / dx) / r) / s
+
+
+def one_step(particles, dt, k0=K0):
+    """Positions after one step; particles are dicts x, y, vx, vy, q, m."""
+    result = []
+    for i, pi in enumerate(particles):
+        ax = ay = 0.0
+        for j, pj in enumerate(particles):
+            if j == i:
+                continue
+            dx = pi["x"] - pj["x"]
+            dy = pi["y"] - pj["y"]
+            if dx == 0:
+                dx = ZERO_NUDGE + dx
+            if dy == 0:
+                dy = ZERO_NUDGE + dy
+            fx, fy = force(k0, pi["q"], pj["q"], dx, dy)
+            ax = (fx / pi["m"]) + ax
+            ay = (fy / pi["m"]) + ay
+        nx = ((pi["vx"] * dt) + pi["x"]) + ((ax * dt) * dt)
+        ny = ((pi["vy"] * dt) + pi["y"]) + ((ay * dt) * dt)
+        result.append((min(max(nx, 0.0), FIELD_MAX_X), min(max(ny, 0.0), FIELD_MAX_Y)))
+    return result
+
+
+# --- pictures ------------------------------------------------------------------
+
+
+def read_xpm(path):
+    """16x16 XPM with one character per pixel -> list of rows of (r, g, b)."""
+    strings = []
+    for line in pathlib.Path(path).read_text().splitlines():
+        line = line.strip()
+        if line.startswith('"'):
+            strings.append(line[1 : line.index('"', 1)])
+    width, height, ncolours, cpp = (int(v) for v in strings[0].split())
+    if cpp != 1:
+        raise ValueError(f"{path}: {cpp} characters per pixel")
+    palette = {}
+    for entry in strings[1 : 1 + ncolours]:
+        key, kind, colour = entry[0], entry[2:].split()[0], entry[2:].split()[1]
+        if kind != "c" or not colour.startswith("#"):
+            raise ValueError(f"{path}: colour entry {entry!r}")
+        palette[key] = tuple(int(colour[k : k + 2], 16) for k in (1, 3, 5))
+    rows = strings[1 + ncolours : 1 + ncolours + height]
+    if len(rows) != height or any(len(r) != width for r in rows):
+        raise ValueError(f"{path}: pixel rows do not match {width}x{height}")
+    return [[palette[ch] for ch in row] for row in rows]
+
+
+class Shot:
+    """One screenshot read from binary PPM; origin is its top-left corner on the screen."""
+
+    def __init__(self, data, name, origin):
+        self.data = data
+        self.name = name
+        self.origin = origin
+        fields, pos = [], 0
+        while len(fields) < 4:
+            while data[pos : pos + 1].isspace():
+                pos += 1
+            if data[pos : pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end : end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise Failure(f"not an 8-bit binary PPM: {b' '.join(fields)!r}")
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[pos + 1 :]
+        if len(self.pixels) != self.width * self.height * 3:
+            raise Failure(f"PPM of {self.width}x{self.height} holds {len(self.pixels)} bytes")
+
+    def offset(self, x, y):
+        """Byte offset of a client pixel of the window."""
+        sx, sy = WINDOW_LEFT + x - self.origin[0], WINDOW_TOP + y - self.origin[1]
+        if not (0 <= sx < self.width and 0 <= sy < self.height):
+            raise Failure(f"client pixel ({x},{y}) is outside the screenshot")
+        return (sy * self.width + sx) * 3
+
+    def at(self, x, y):
+        """Colour of a client pixel of the window as (r, g, b)."""
+        i = self.offset(x, y)
+        return tuple(self.pixels[i : i + 3])
+
+    def row(self, x, y, width):
+        """Bytes of width client pixels starting at (x, y)."""
+        i = self.offset(x, y)
+        return self.pixels[i : i + 3 * width]
+
+
+def hexcolour(c):
+    return "#%02X%02X%02X" % c
+
+
+# --- the session: X server, program, input ---------------------------------------
+
+
+class Failure(Exception):
+    pass
+
+
+class Session:
+    def __init__(self, binary, artefacts, name):
+        self.binary = binary
+        self.artefacts = artefacts
+        self.name = name
+        self.shots = 0
+        self.xvfb = None
+        self.program = None
+        self.logs = []
+        self.window = None
+        self.runtime = tempfile.mkdtemp(prefix="torvik-e2e-")
+        os.chmod(self.runtime, 0o700)
+
+    # X server and program
+
+    def start_server(self):
+        read_end, write_end = os.pipe()
+        self.logs.append(open(os.path.join(self.artefacts, f"{self.name}-xvfb.log"), "w"))
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+             "-noreset", "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.logs[-1])
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    raise Failure("Xvfb ended before it announced its display")
+                number += chunk
+        self.env = dict(os.environ)
+        self.env.update(DISPLAY=":" + number.decode().strip(), QT_QPA_PLATFORM="xcb",
+                        LC_ALL="C.UTF-8", LANG="C.UTF-8", XDG_RUNTIME_DIR=self.runtime)
+        # In a sanitizer build, leaks inside libdbus (loaded by Qt on X11) would
+        # turn the exit code non-zero; torvik's own leaks are still reported.
+        lsan = self.env.get("LSAN_OPTIONS", "")
+        if "suppressions=" not in lsan:
+            supp = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+            self.env["LSAN_OPTIONS"] = (lsan + ":" if lsan else "") + "suppressions=" + supp
+        for key in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+                    "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "XAUTHORITY"):
+            self.env.pop(key, None)
+
+    def start_program(self):
+        self.logs.append(open(os.path.join(self.artefacts, f"{self.name}-torvik.log"), "w"))
+        self.program = subprocess.Popen([self.binary], env=self.env, stdout=self.logs[-1],
+                                        stderr=subprocess.STDOUT)
+        self.window = self.wait_for_window("^" + TITLE + "$")
+        geometry = self.xdo("getwindowgeometry", "--shell", self.window)
+        values = dict(line.split("=", 1) for line in geometry.split())
+        got = tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        expect(got == (WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT),
+               f"window geometry {got}, expected {(WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT)}")
+        # The client area is filled in by the first paint: wait until the icons show.
+        self.poll(lambda s: icon_at(s, IMAGE1, self.positron), "the window is painted")
+
+    def wait_for_window(self, pattern, deadline=30):
+        end = time.monotonic() + deadline
+        while time.monotonic() < end:
+            self.check_running()
+            ids = self.search(pattern)
+            if ids:
+                return ids[0]
+            time.sleep(0.1)
+        raise Failure(f"no visible window named {pattern!r} within {deadline} s")
+
+    def search(self, pattern):
+        out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern],
+                             env=self.env, capture_output=True, text=True)
+        return out.stdout.split()
+
+    def check_running(self):
+        if self.program is not None and self.program.poll() is not None:
+            raise Failure(f"torvik ended unexpectedly with code {self.program.returncode}")
+
+    def close_window(self):
+        """Ask the window to close the way a window manager's close button does."""
+        send_delete_window(self.env["DISPLAY"], int(self.window))
+
+    def wait_exit(self, deadline=30):
+        try:
+            return self.program.wait(timeout=deadline)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"torvik did not end within {deadline} s after the close request")
+
+    def stop(self):
+        if self.program is not None and self.program.poll() is None:
+            self.program.kill()
+            self.program.wait()
+        if self.xvfb is not None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
+        for log in self.logs:
+            log.close()
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    # input
+
+    def xdo(self, *args):
+        out = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True, text=True)
+        if out.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, args))} failed: {out.stderr.strip()}")
+        return out.stdout
+
+    def title(self):
+        return self.xdo("getwindowname", self.window).rstrip("\n")
+
+    def click(self, x, y, button=1):
+        """Click at a client point of the window."""
+        self.xdo("mousemove", WINDOW_LEFT + x, WINDOW_TOP + y, "sleep", "0.2", "click", button)
+
+    def park(self):
+        self.xdo("mousemove", *PARK)
+
+    def drag(self, source, target):
+        """Drag from one client point to another the way a hand does."""
+        sx, sy = WINDOW_LEFT + source[0], WINDOW_TOP + source[1]
+        tx, ty = WINDOW_LEFT + target[0], WINDOW_TOP + target[1]
+        self.xdo("mousemove", sx, sy, "sleep", "0.2", "mousedown", "1", "sleep", "0.2")
+        x, y = sx, sy
+        for d in (5, 10, 20):
+            x, y = sx + d, sy - d
+            self.xdo("mousemove", x, y)
+            time.sleep(0.05)
+        for k in range(1, 11):
+            self.xdo("mousemove", round(x + (tx - x) * k / 10), round(y + (ty - y) * k / 10))
+            time.sleep(0.1)
+        time.sleep(0.3)
+        self.xdo("mouseup", "1")
+        time.sleep(0.2)
+        self.park()
+
+    # screen
+
+    def shot(self, whole_screen=False):
+        """Screenshot of the window's client area, or of the whole screen."""
+        if whole_screen:
+            crop, origin = [], (0, 0)
+        else:
+            crop = ["-crop", f"{WINDOW_WIDTH}x{WINDOW_HEIGHT}+{WINDOW_LEFT}+{WINDOW_TOP}", "+repage"]
+            origin = (WINDOW_LEFT, WINDOW_TOP)
+        out = subprocess.run(["import", "-window", "root", *crop, "-depth", "8", "ppm:-"],
+                             env=self.env, capture_output=True)
+        if out.returncode != 0:
+            raise Failure("import failed: " + out.stderr.decode(errors="replace").strip())
+        self.shots += 1
+        return Shot(out.stdout, os.path.join(self.artefacts, f"{self.name}-{self.shots:02d}"), origin)
+
+    def poll(self, problem, what, deadline=20, pause=0.2):
+        """Take screenshots until problem(shot) is None; fail with its last text."""
+        end = time.monotonic() + deadline
+        while True:
+            self.check_running()
+            s = self.shot()
+            text = problem(s)
+            if text is None:
+                return s
+            if time.monotonic() >= end:
+                png = save_png(s)
+                raise Failure(f"{what}: {text} (after {deadline} s; screenshot {png})")
+            time.sleep(pause)
+
+    def poll_title(self, wanted, deadline=20):
+        end = time.monotonic() + deadline
+        while True:
+            self.check_running()
+            got = self.title()
+            if got == wanted:
+                return
+            if time.monotonic() >= end:
+                raise Failure(f"window title {got!r}, expected {wanted!r}")
+            time.sleep(0.1)
+
+
+def save_png(shot):
+    """Keep a screenshot for a person to look at; returns its path."""
+    ppm, png = shot.name + ".ppm", shot.name + ".png"
+    with open(ppm, "wb") as f:
+        f.write(shot.data)
+    if subprocess.run(["convert", ppm, png], capture_output=True).returncode == 0:
+        os.remove(ppm)
+        return png
+    return ppm
+
+
+def send_delete_window(display_name, window):
+    """WM_PROTOCOLS/WM_DELETE_WINDOW client message, as a window manager sends it."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+
+    class XClientMessageEvent(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5)]
+
+    class XEvent(ctypes.Union):
+        _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(XEvent)]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    display = x11.XOpenDisplay(display_name.encode())
+    if not display:
+        raise Failure(f"cannot open display {display_name}")
+    try:
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+            raise Failure("XSendEvent refused the close request")
+        x11.XSync(display, 0)
+    finally:
+        x11.XCloseDisplay(display)
+
+
+# --- checks on screenshots ---------------------------------------------------------
+
+
+def expect(condition, message, shot=None):
+    """Fail with message, keeping the screenshot that shows it when there is one."""
+    if not condition:
+        raise Failure(message + (f" (screenshot {save_png(shot)})" if shot is not None else ""))
+
+
+def icon_at(shot, corner, icon):
+    """None when the 16x16 square at corner (client pixels) equals icon, else why not."""
+    wrong = []
+    for r in range(ICON):
+        for c in range(ICON):
+            got = shot.at(corner[0] + c, corner[1] + r)
+            if got != icon[r][c]:
+                wrong.append((c, r, got, icon[r][c]))
+    if not wrong:
+        return None
+    c, r, got, want = wrong[0]
+    return (f"{len(wrong)} of 256 pixels differ at {corner}, first at icon ({c},{r}): "
+            f"{hexcolour(got)} instead of {hexcolour(want)}")
+
+
+def field_is(shot, expected):
+    """None when the field shows exactly the rows of expected (bytes per row), else why not."""
+    left, top, width, height = FIELD
+    wrong, first = 0, None
+    for y in range(height):
+        got_row = shot.row(left, top + y, width)
+        if got_row == expected[y]:
+            continue
+        for x in range(width):
+            got, want = tuple(got_row[3 * x : 3 * x + 3]), tuple(expected[y][3 * x : 3 * x + 3])
+            if got != want:
+                wrong += 1
+                if first is None:
+                    first = (left + x, top + y, got, want)
+    if not wrong:
+        return None
+    x, y, got, want = first
+    return (f"{wrong} field pixels differ, first at ({x},{y}): {hexcolour(got)} "
+            f"instead of {hexcolour(want)}")
+
+
+def plain_field(colour):
+    return [bytes(colour) * FIELD[2] for _ in range(FIELD[3])]
+
+
+def painted_field(placed):
+    """Expected field: white with each (corner, icon) painted in order, opaque."""
+    rows = [bytearray(plain_field((255, 255, 255))[0]) for _ in range(FIELD[3])]
+    for (cx, cy), icon in placed:
+        for r in range(ICON):
+            for c in range(ICON):
+                if 0 <= cx + c < FIELD[2] and 0 <= cy + r < FIELD[3]:
+                    rows[cy + r][3 * (cx + c) : 3 * (cx + c) + 3] = bytes(icon[r][c])
+    return [bytes(r) for r in rows]
+
+
+def window_colour(shot):
+    colours = {shot.at(x, y) for x, y in FREE_SPOTS}
+    expect(len(colours) == 1, f"free window area is not one colour: {sorted(map(hexcolour, colours))}")
+    return colours.pop()
+
+
+def whole_pixel(value, name):
+    """Truncate a predicted coordinate, refusing one too close to a pixel boundary."""
+    frac = value - math.floor(value)
+    expect(1e-6 < frac < 1 - 1e-6,
+           f"{name} = {value!r} lies within 1e-6 of a whole pixel; choose other drop points")
+    return math.trunc(value)
+
+
+# --- the tests ------------------------------------------------------------------------
+
+
+def load_icons(session, resources):
+    session.positron = read_xpm(os.path.join(resources, "positron.xpm"))
+    session.electron = read_xpm(os.path.join(resources, "electron.xpm"))
+
+
+def test_start_and_close(s):
+    """Fresh window: title, icons to the pixel, field in the window colour; close -> 0."""
+    expect(s.title() == TITLE, f"title {s.title()!r}, expected {TITLE!r}")
+    shot = s.poll(lambda sh: icon_at(sh, IMAGE1, s.positron) or icon_at(sh, IMAGE2, s.electron),
+                  "icons of Image1 and Image2")
+    background = window_colour(shot)
+    expect(background != (255, 255, 255), "the window colour is white; the field test would be empty")
+    # The icon controls are 17x17: a one-pixel strip of window colour right and below.
+    for corner in (IMAGE1, IMAGE2):
+        for k in range(ICON + 1):
+            for x, y in ((corner[0] + ICON, corner[1] + k), (corner[0] + k, corner[1] + ICON)):
+                expect(shot.at(x, y) == background,
+                       f"pixel ({x},{y}) beside an icon is {hexcolour(shot.at(x, y))}, "
+                       f"not the window colour {hexcolour(background)}")
+    problem = field_is(shot, plain_field(background))
+    expect(problem is None, f"fresh field not in the window colour: {problem}", shot)
+    s.close_window()
+    code = s.wait_exit()
+    expect(code == 0, f"exit code {code} after closing the window")
+
+
+def drop_two(s, electron_at, positron_at):
+    """Drag an electron, then a positron onto the field; checks caption and pixels."""
+    centre = ICON // 2
+    s.drag((IMAGE2[0] + centre, IMAGE2[1] + centre), electron_at)
+    s.poll_title(COUNT_PREFIX + "1")
+    s.drag((IMAGE1[0] + centre, IMAGE1[1] + centre), positron_at)
+    s.poll_title(COUNT_PREFIX + "2")
+    placed = [(electron_at, s.electron), (positron_at, s.positron)]
+    return s.poll(lambda sh: field_is(sh, painted_field(placed)),
+                  f"field after dropping an electron at {electron_at} and a positron at {positron_at}")
+
+
+def test_drag_and_step(s):
+    """Two drops show the icons where dropped; one tick with dt=1 moves them as computed."""
+    electron_at, positron_at = (200, 100), (236, 161)
+    drop_two(s, electron_at, positron_at)
+
+    particles = [dict(x=float(electron_at[0]), y=float(electron_at[1]), vx=0.0, vy=0.0,
+                      q=-ELEMENTARY_CHARGE, m=ELECTRON_MASS),
+                 dict(x=float(positron_at[0]), y=float(positron_at[1]), vx=0.0, vy=0.0,
+                      q=ELEMENTARY_CHARGE, m=ELECTRON_MASS)]
+    (ex, ey), (px, py) = one_step(particles, 1.0)
+    new_electron = (whole_pixel(ex, "electron x"), whole_pixel(ey, "electron y"))
+    new_positron = (whole_pixel(px, "positron x"), whole_pixel(py, "positron y"))
+    for old, new in ((electron_at, new_electron), (positron_at, new_positron)):
+        expect(abs(old[0] - new[0]) >= ICON or abs(old[1] - new[1]) >= ICON,
+               f"predicted move {old} -> {new} is too short to tell the squares apart")
+        expect(0 < new[0] < FIELD_MAX_X and 0 < new[1] < FIELD_MAX_Y, f"{new} is at a wall")
+
+    # dt := 1, so that the interval is 1000 ms and one tick is one whole second of motion.
+    s.click(EDIT2[0] + 60, EDIT2[1] + 10)
+    s.xdo("key", "ctrl+a", "type", "1")
+    s.click(BUTTON[0] + 37, BUTTON[1] + 20)
+    # The first tick comes a full interval after the press. The pointer stays on the
+    # button; as soon as an icon has left its drop point the button is pressed again,
+    # well within the second before the next tick.
+    unchanged_since = time.monotonic()  # the tick came after this moment
+    end = unchanged_since + 30
+    while True:
+        s.check_running()
+        taken = time.monotonic()
+        sh = s.shot()
+        if icon_at(sh, electron_at, s.electron) or icon_at(sh, positron_at, s.positron):
+            break
+        unchanged_since = taken
+        expect(time.monotonic() < end, "no tick within 30 s after the start press", sh)
+    s.xdo("click", "1")
+    late = time.monotonic() - unchanged_since
+    s.park()
+    if late > 0.9:
+        print(f"note: {late:.2f} s between the last unchanged screenshot and the stop press; "
+              "on a machine this busy a second tick may come first", flush=True)
+    placed = [(new_electron, s.electron), (new_positron, s.positron)]
+    after_step = painted_field(placed)  # white at the drop points: trails are off
+
+    def one_step_shown(sh):
+        for what, corner, icon in (("electron", new_electron, s.electron),
+                                   ("positron", new_positron, s.positron)):
+            problem = icon_at(sh, corner, icon)
+            if problem:
+                return f"no {what} icon at {corner}: {problem}"
+        for what, corner, icon in (("electron", electron_at, s.electron),
+                                   ("positron", positron_at, s.positron)):
+            if icon_at(sh, corner, icon) is None:
+                return f"the {what} icon still shows at its drop point {corner}"
+        return field_is(sh, after_step)
+
+    s.poll(one_step_shown, f"field after one step: electron expected at {new_electron} "
+           f"(from {ex:.6f}, {ey:.6f}), positron at {new_positron} (from {px:.6f}, {py:.6f})")
+    # Stopped: another interval later nothing has moved.
+    time.sleep(1.5)
+    shot = s.shot()
+    problem = field_is(shot, after_step)
+    expect(problem is None, f"the field changed after the stop: {problem}", shot)
+
+
+def report_windows(s):
+    return s.search("^" + REPORT_TITLE + "$")
+
+
+def wait_report(s, what, deadline=15):
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        s.check_running()
+        ids = report_windows(s)
+        if ids:
+            return ids
+        time.sleep(0.05)
+    raise Failure(f"no report titled {REPORT_TITLE!r} {what} within {deadline} s "
+                  f"(screenshot {save_png(s.shot(whole_screen=True))})")
+
+
+def wait_no_report(s, what, deadline=10):
+    end = time.monotonic() + deadline
+    while report_windows(s):
+        if time.monotonic() >= end:
+            raise Failure(f"the report did not close {what}")
+        time.sleep(0.05)
+
+
+def test_bad_dt_reports(s):
+    """A dt that is not a number: a report at the press and at each tick, until the next press."""
+    s.click(EDIT2[0] + 60, EDIT2[1] + 10)
+    s.xdo("key", "ctrl+a", "type", "abc")
+    expect(not report_windows(s), "a report is open before the button was pressed")
+    s.click(BUTTON[0] + 37, BUTTON[1] + 20)
+    ids = wait_report(s, "after pressing the button with dt 'abc'")
+    expect(len(ids) == 1, f"{len(ids)} reports open at once")
+    s.xdo("key", "Return")
+    wait_no_report(s, "on Return")
+    # The timer was switched on before dt was read: its ticks read dt again and fail.
+    ids = wait_report(s, "from the next tick")
+    expect(len(ids) == 1, f"{len(ids)} reports open at once")
+    # Close it and press the button at once, well before the next tick is due.
+    bx, by = WINDOW_LEFT + BUTTON[0] + 37, WINDOW_TOP + BUTTON[1] + 20
+    s.xdo("key", "Return", "sleep", "0.1", "mousemove", bx, by, "click", "1")
+    wait_no_report(s, "on Return before the button press")
+    s.park()
+    # Three intervals of 1000 ms: any tick still running would open a report.
+    end = time.monotonic() + 3.0
+    while time.monotonic() < end:
+        if report_windows(s):
+            expect(False, "a report appeared after the button stopped the ticking",
+                   s.shot(whole_screen=True))
+        time.sleep(0.1)
+    s.check_running()
+
+
+def test_clear_by_menu(s):
+    """The pop-up menu's clear command: caption prefix alone, field in window colour."""
+    background = window_colour(s.shot())
+    drop_two(s, (300, 120), (420, 200))
+    x, y = FREE_SPOTS[0]
+    s.click(x, y, button=3)
+    # The menu opens at the pointer, down and to the right: the window's free strip
+    # below the pointer shows something other than the window colour.
+    strip = [(x + dx, y + dy) for dx in range(2, 120) for dy in range(2, WINDOW_HEIGHT - y)]
+    s.poll(lambda sh: None if any(sh.at(*p) != background for p in strip) else "no menu under the pointer",
+           "the pop-up menu opens", deadline=10)
+    s.xdo("key", "c")
+    s.park()
+    s.poll_title(COUNT_PREFIX)
+    s.poll(lambda sh: field_is(sh, plain_field(background)), "field after clearing")
+
+
+def test_close_while_running(s):
+    """Closing the window while the timer ticks ends the program with code 0."""
+    electron_at, positron_at = (150, 80), (190, 130)
+    drop_two(s, electron_at, positron_at)
+    s.click(BUTTON[0] + 37, BUTTON[1] + 20)
+    s.park()
+    as_dropped = painted_field([(electron_at, s.electron), (positron_at, s.positron)])
+    s.poll(lambda sh: None if field_is(sh, as_dropped) else "nothing has moved yet",
+           "the particles move under the running timer", deadline=30)
+    s.close_window()
+    code = s.wait_exit()
+    expect(code == 0, f"exit code {code} after closing the window while running")
+
+
+TESTS = {
+    "start_and_close": test_start_and_close,
+    "drag_and_step": test_drag_and_step,
+    "bad_dt_reports": test_bad_dt_reports,
+    "clear_by_menu": test_clear_by_menu,
+    "close_while_running": test_close_while_running,
+}
+
+
+def run(name, binary, artefacts, resources):
+    session = Session(binary, artefacts, name)
+    load_icons(session, resources)
+    started = time.monotonic()
+    try:
+        session.start_server()
+        session.start_program()
+        TESTS[name](session)
+        if session.program.poll() is None:
+            # Still running: it must still close cleanly.
+            session.close_window()
+            code = session.wait_exit()
+            expect(code == 0, f"exit code {code} after closing the window at the end")
+    except Failure as failure:
+        print(f"FAIL {name}: {failure}  [{time.monotonic() - started:.1f} s]", flush=True)
+        return False
+    finally:
+        session.stop()
+    print(f"ok   {name}  [{time.monotonic() - started:.1f} s]", flush=True)
+    return True
+
+
+def main():
+    here = pathlib.Path(__file__).resolve().parent
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--resources", default=str(here.parent.parent / "resources"))
+    parser.add_argument("--artefacts", default=os.path.join(tempfile.gettempdir(), "torvik-e2e"))
+    parser.add_argument("tests", nargs="+", choices=[*TESTS, "all"])
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert"):
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
+            return 1
+    os.makedirs(args.artefacts, exist_ok=True)
+    names = list(TESTS) if "all" in args.tests else args.tests
+    results = [run(n, os.path.abspath(args.binary), args.artefacts, args.resources) for n in names]
+    return 0 if all(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
