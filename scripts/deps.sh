@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev locales
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
   fonts-ipafont-gothic
