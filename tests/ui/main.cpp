@@ -1,0 +1,33 @@
+// Runs the widget tests inside one QApplication on the offscreen platform, set
+// up as the program's own entry sets it up: application name, report title,
+// style and the tick filter that holds ticks back around an open report.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLocale>
+
+#include "extended.h"
+#include "numbertext.h"
+#include "tapplication.h"
+#include "tstyle.h"
+#include "ttimer.h"
+#include "ui_fixture.h"
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Number texts follow the user's decimal symbol. Every test expects ".",
+    // except the child run that checks the symbol of a foreign locale.
+    if (!qEnvironmentVariableIsSet(LocaleChildVariable)) qputenv("LC_ALL", "C.UTF-8");
+
+    QApplication app(argc, argv);
+    InitNumericEnvironment();
+    QApplication::setApplicationName(QStringLiteral("torvik"));
+    QApplication::setStyle(new TStyle);
+    TApplication::SetTitle(QStringLiteral("torvik"));
+    TTimer::SetTickFilter(&TApplication::TicksHeld);
+    QLocale::setDefault(QLocale::c());
+    SetDecimalSeparator(".");
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,188 @@
+// Placing particles by dropping the two icons on the field, and clearing them.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+#include <QWindow>
+
+#include "numbertext.h"
+#include "ui_fixture.h"
+
+namespace {
+
+const QString Prefix = "トルヴィク - 粒子数：";
+const QString Full = "　※これ以上は粒子を置けません！";
+
+using PlacementTest = FormTest;
+
+TEST_F(PlacementTest, EachDropFillsTheNextSlotUpToEight) {
+    struct Step {
+        TImage* source;
+        QString caption;
+        int rows;
+    };
+    TImage* p = form().Image1;
+    TImage* e = form().Image2;
+    const Step steps[] = {
+        {p, Prefix + "1", 2}, {e, Prefix + "2", 3}, {p, Prefix + "3", 4}, {e, Prefix + "4", 5},
+        {p, Prefix + "5", 6}, {p, Prefix + "6", 7}, {e, Prefix + "7", 8}, {e, Prefix + "8" + Full, 9},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "drop " << n + 1);
+        const int x = 20 + 70 * n, y = 10 + 30 * n;
+        ASSERT_TRUE(Drop(s.source, x, y));
+        ++n;
+        EXPECT_EQ(ParticleCount, n);
+        EXPECT_EQ(form().Caption(), s.caption);
+        EXPECT_EQ(form().StringGrid1->RowCount(), s.rows);
+        EXPECT_EQ(form().StringGrid1->model()->rowCount(), s.rows);
+        EXPECT_EQ(form().StringGrid1->Cell(0, n), "　粒子" + QString::number(n));
+        EXPECT_EQ(IconMismatches(form().Image3->Picture(), {x, y}, s.source->Picture()), 0);
+    }
+
+    // Nine rows of 50-pixel columns fit without scroll bars.
+    EXPECT_FALSE(form().StringGrid1->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(form().StringGrid1->verticalScrollBar()->isVisible());
+
+    // The ninth drop is still accepted by the field but changes nothing.
+    const QImage before = form().Image3->Picture();
+    const QStringList lastRow = RowTexts(*form().StringGrid1, 8);
+    const DropResult ninth = DropData(form().Image2->DragData(), {500, 200});
+    EXPECT_TRUE(ninth.enterAccepted);
+    EXPECT_TRUE(ninth.dropAccepted);
+    EXPECT_EQ(ParticleCount, 8);
+    EXPECT_EQ(form().Caption(), Prefix + "8" + Full);
+    EXPECT_EQ(form().StringGrid1->RowCount(), 9);
+    EXPECT_EQ(form().Image3->Picture(), before);
+    EXPECT_EQ(RowTexts(*form().StringGrid1, 8), lastRow);
+    EXPECT_EQ(RowTexts(*form().StringGrid1, 9), QStringList(9, QString()));
+}
+
+TEST_F(PlacementTest, RowOfANewParticleShowsItsRecord) {
+    ASSERT_TRUE(Drop(form().Image1, 100, 50));
+    ASSERT_TRUE(Drop(form().Image2, 300, 70));
+    EXPECT_EQ(RowTexts(*form().StringGrid1, 1),
+              (QStringList{"　粒子1", "100", "50", "0", "0", "0", "0", "1.60217733E-19", "9.1093897E-31"}));
+    EXPECT_EQ(RowTexts(*form().StringGrid1, 2),
+              (QStringList{"　粒子2", "300", "70", "0", "0", "0", "0", "-1.60217733E-19", "9.1093897E-31"}));
+    EXPECT_EQ(Particles[0].Charge, ElementaryCharge);
+    EXPECT_EQ(Particles[1].Charge, -ElementaryCharge);
+    EXPECT_EQ(Particles[1].Mass, ElectronMass);
+}
+
+TEST_F(PlacementTest, DropPointIsClampedIntoTheField) {
+    struct Case {
+        QPoint drop;
+        QPoint position;
+    };
+    const Case cases[] = {{{630, 278}, {615, 263}}, {{614, 262}, {614, 262}}, {{0, 0}, {0, 0}},
+                          {{615, 10}, {615, 10}},   {{10, 263}, {10, 263}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "drop at " << c.drop.x() << ", " << c.drop.y());
+        form().ClearClick(form().Clear);
+        ASSERT_TRUE(Drop(form().Image2, c.drop.x(), c.drop.y()));
+        EXPECT_EQ(Particles[0].X, c.position.x());
+        EXPECT_EQ(Particles[0].Y, c.position.y());
+        EXPECT_EQ(form().StringGrid1->Cell(1, 1), QString::number(c.position.x()));
+        EXPECT_EQ(form().StringGrid1->Cell(2, 1), QString::number(c.position.y()));
+        EXPECT_EQ(IconMismatches(form().Image3->Picture(), c.position, form().Image2->Picture()), 0);
+    }
+}
+
+TEST_F(PlacementTest, OnlyTheProgramsOwnIconsAreAccepted) {
+    const auto text = [] {
+        auto* data = new QMimeData;
+        data->setText("Image1");
+        return data;
+    };
+    const auto urls = [] {
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromLocalFile("/tmp/particle.png")});
+        return data;
+    };
+    // The program's own type, but from another running copy of it.
+    const auto otherProcess = [] {
+        auto* data = new QMimeData;
+        data->setData(TImage::DragMimeType, QByteArray::number(QCoreApplication::applicationPid() + 1) + " Image1");
+        return data;
+    };
+    for (const auto& make : {std::function<QMimeData*()>(text), std::function<QMimeData*()>(urls),
+                             std::function<QMimeData*()>(otherProcess)}) {
+        const DropResult result = DropData(make(), {100, 100});
+        EXPECT_FALSE(result.enterAccepted);
+        EXPECT_FALSE(result.dropAccepted);
+    }
+    EXPECT_EQ(ParticleCount, 0);
+    EXPECT_EQ(form().Caption(), "トルヴィク");
+    EXPECT_FALSE(form().Image3->HasPicture());
+    EXPECT_EQ(RowTexts(*form().StringGrid1, 1), QStringList(9, QString()));
+}
+
+// A drag released over the window reaches the field the way the platform
+// delivers it: to the window, which passes it to the control under the
+// pointer that takes drops.
+TEST_F(PlacementTest, DropOnTheWindowOverTheFieldPlacesAParticle) {
+    QWindow* window = form().windowHandle();
+    ASSERT_NE(window, nullptr);
+    std::unique_ptr<QMimeData> data(form().Image2->DragData());
+    const QPoint at = form().Image3->mapTo(&form(), QPoint(200, 120));
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QDropEvent drop(at, Qt::CopyAction, data.get(), Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(ParticleCount, 1);
+    EXPECT_EQ(form().Caption(), "トルヴィク - 粒子数：1");
+    EXPECT_EQ(form().StringGrid1->Cell(1, 1), "200");
+}
+
+using ClearTest = FormTest;
+
+TEST_F(ClearTest, ClearingEmptiesTableSheetCaptionAndField) {
+    ASSERT_TRUE(Drop(form().Image1, 10, 10));
+    ASSERT_TRUE(Drop(form().Image2, 60, 10));
+    ASSERT_TRUE(Drop(form().Image2, 110, 10));
+    Particles[1].Vx = 5;  // the reset must reach every slot
+    form().drawLocus->setChecked(true);  // cleared all the same
+    form().Clear->trigger();
+
+    EXPECT_EQ(ParticleCount, 0);
+    EXPECT_EQ(form().Caption(), Prefix);
+    EXPECT_FALSE(form().Image3->HasPicture());
+    EXPECT_EQ(form().StringGrid1->RowCount(), 2);
+    for (int r = 1; r <= 3; ++r) EXPECT_EQ(RowTexts(*form().StringGrid1, r), QStringList(9, QString())) << r;
+    EXPECT_EQ(RowTexts(*form().StringGrid1, 0)[1], "　位置x");
+    for (const TParticle& p : Particles) {
+        EXPECT_EQ(p.X, 0);
+        EXPECT_EQ(p.Vx, 0);
+        EXPECT_EQ(p.Charge, ElementaryCharge);
+    }
+
+    // The next drop starts again at slot 0; a positron into the slot of an
+    // electron gets the positive charge from the reset.
+    ASSERT_TRUE(Drop(form().Image1, 40, 40));
+    ASSERT_TRUE(Drop(form().Image1, 80, 40));
+    EXPECT_EQ(form().Caption(), Prefix + "2");
+    EXPECT_EQ(form().StringGrid1->Cell(0, 1), "　粒子1");
+    EXPECT_EQ(form().StringGrid1->Cell(7, 2), "1.60217733E-19");
+    EXPECT_EQ(RowTexts(*form().StringGrid1, 3), QStringList(9, QString()));
+}
+
+TEST_F(ClearTest, ClearingAFullTableRemovesTheWarning) {
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(Drop(i % 2 ? form().Image2 : form().Image1, 70 * i, 20));
+    ASSERT_EQ(form().Caption(), Prefix + "8" + Full);
+    form().Clear->trigger();
+    EXPECT_EQ(form().Caption(), Prefix);
+    EXPECT_EQ(form().StringGrid1->RowCount(), 2);
+    for (int r = 1; r <= 8; ++r) EXPECT_EQ(RowTexts(*form().StringGrid1, r), QStringList(9, QString())) << r;
+    ASSERT_TRUE(Drop(form().Image2, 5, 5));
+    EXPECT_EQ(form().Caption(), Prefix + "1");
+    EXPECT_EQ(form().StringGrid1->RowCount(), 2);
+}
+
+}  // namespace

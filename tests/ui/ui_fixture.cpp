@@ -1,0 +1,135 @@
+#include "ui_fixture.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QTest>
+#include <algorithm>
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    return QTest::qWaitFor(done, timeoutMs);
+}
+
+ReportWatcher::ReportWatcher(int holdMs, std::function<void()> onStacked)
+    : holdMs_(holdMs), onStacked_(std::move(onStacked)) {
+    connect(&poll_, &QTimer::timeout, this, &ReportWatcher::Poll);
+    poll_.start(5);
+}
+
+ReportWatcher::~ReportWatcher() {
+    poll_.stop();
+    for (Open& open : open_)
+        if (open.box) open.box->reject();
+}
+
+bool ReportWatcher::WaitForReports(int count, int timeoutMs) const {
+    return WaitUntil([&] { return reports_.size() >= count; }, timeoutMs);
+}
+
+void ReportWatcher::Poll() {
+    open_.removeIf([](const Open& open) { return open.box.isNull() || !open.box->isVisible(); });
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (!box || !box->isVisible()) continue;
+        if (std::any_of(open_.begin(), open_.end(), [&](const Open& o) { return o.box == box; })) continue;
+        Report report{box->objectName(), box->windowTitle(), box->text(), box->icon(), {}};
+        for (QAbstractButton* button : box->buttons()) report.buttons.append(box->standardButton(button));
+        reports_.append(report);
+        Open open{box, {}};
+        open.since.start();
+        open_.append(open);
+    }
+    maxOpen_ = std::max(maxOpen_, int(open_.size()));
+    const bool stacked = open_.size() > 1;
+    if (stacked && onStacked_) onStacked_();
+    for (Open& open : open_) {
+        if (!stacked && open.since.elapsed() < holdMs_) continue;
+        if (QAbstractButton* ok = open.box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            open.box->reject();  // a box without OK is a failure the test sees in Reports()
+        if (!stacked) return;  // one at a time, the rest on the next poll
+    }
+}
+
+QStringList RowTexts(const TStringGrid& grid, int row) {
+    QStringList texts;
+    for (int c = 0; c < 9; ++c) texts << grid.Cell(c, row);
+    return texts;
+}
+
+int IconMismatches(const QImage& picture, QPoint at, const QImage& icon) {
+    int mismatches = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QPoint p = at + QPoint(x, y);
+            if (!picture.rect().contains(p) || (picture.pixel(p) & 0xFFFFFF) != (icon.pixel(x, y) & 0xFFFFFF))
+                ++mismatches;
+        }
+    return mismatches;
+}
+
+int NonWhiteOutside(const QImage& picture, const QList<QRect>& except) {
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (std::any_of(except.begin(), except.end(), [&](const QRect& r) { return r.contains(x, y); }))
+                continue;
+            if ((picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++count;
+        }
+    return count;
+}
+
+void FormTest::SetUp() {
+    for (TParticle& p : Particles) p.Init();
+    ParticleCount = 0;
+    form_ = std::make_unique<TForm1>();
+    Form1 = form_.get();
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+}
+
+void FormTest::TearDown() {
+    Form1 = nullptr;
+    form_.reset();
+    for (TParticle& p : Particles) p.Init();
+    ParticleCount = 0;
+}
+
+FormTest::DropResult FormTest::DropData(QMimeData* data, QPoint at) {
+    std::unique_ptr<QMimeData> owned(data);
+    TImage* field = form().Image3;
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    return {enter.isAccepted(), move.isAccepted(), drop.isAccepted()};
+}
+
+bool FormTest::Drop(TImage* source, int x, int y) {
+    return DropData(source->DragData(), QPoint(x, y)).dropAccepted;
+}
+
+void FormTest::CountTicks() {
+    std::function<void()> step = form().Timer1->OnTimer;
+    form().Timer1->OnTimer = [this, step] {
+        ++ticks_;
+        step();
+    };
+}
+
+QLineEdit* FormTest::CellEditor() {
+    for (QLineEdit* editor : form().StringGrid1->viewport()->findChildren<QLineEdit*>())
+        if (editor->isVisible()) return editor;
+    return nullptr;
+}
+
+ParticleTable SaveParticles() {
+    ParticleTable table;
+    std::copy(std::begin(Particles), std::end(Particles), table.begin());
+    return table;
+}
+
+void RestoreParticles(const ParticleTable& table) { std::copy(table.begin(), table.end(), std::begin(Particles)); }
