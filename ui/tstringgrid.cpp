@@ -64,6 +64,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TStri
     setShowGrid(true);
     setGridStyle(Qt::SolidLine);
     setWordWrap(false);
+    setTabKeyNavigation(false);  // Tab leaves the sheet for the next control
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |

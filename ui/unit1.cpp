@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QTimer>
+#include <limits>
 
 #include "numbertext.h"
 #include "simulation.h"
@@ -160,6 +161,7 @@ void TForm1::ReadLayout() {
             button->SetGlyph(LoadPicture(c["Glyph"].toString(), QImage::Format_RGB32), c["NumGlyphs"].toInt());
             button->setDefault(c["Default"].toBool());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
             edit->setText(c["Text"].toString());
             edit->setCursorPosition(0);
         } else if (auto* check = qobject_cast<TCheckBox*>(w)) {
