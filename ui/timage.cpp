@@ -9,16 +9,16 @@
 
 const QString TImage::DragMimeType = QStringLiteral("application/x-torvik-particle");
 
-TImage::TImage(QWidget* parent) : QWidget(parent) {}
+TImage::TImage(QWidget* parent) : QWidget(parent), pacer_(this) {}
 
 void TImage::SetPicture(const QImage& picture) {
     picture_ = picture;
-    update();
+    pacer_.Request();
 }
 
 void TImage::ClearPicture() {
     picture_.reset();
-    update();
+    pacer_.Request();
 }
 
 void TImage::CopyImage(int x, int y, const QImage& image) {
@@ -30,7 +30,7 @@ void TImage::CopyImage(int x, int y, const QImage& image) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(x, y, image);
     painter.end();
-    update();
+    pacer_.Request();
 }
 
 void TImage::DrawIcon(int x, int y, TIcon icon) {

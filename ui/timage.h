@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "particle.h"
+#include "tframepacer.h"
 
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum class TDragMode { dmManual, dmAutomatic };
@@ -65,6 +66,7 @@ private:
     bool AskDragOver(TImage* source, QPoint pos, TDragState state);
 
     std::optional<QImage> picture_;
+    TFramePacer pacer_;
     std::optional<QPoint> pressPos_;
     TImage* dragSource_ = nullptr;  // of the drag over this control
 };

@@ -52,7 +52,8 @@ Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }
 
-TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent), model_(new TStringGridModel(9, 2, this)) {
+TStringGrid::TStringGrid(QWidget* parent)
+    : QTableView(parent), model_(new TStringGridModel(9, 2, this)), pacer_(viewport()) {
     setModel(model_);
     setItemDelegate(new TGridCellDelegate(this));
     horizontalHeader()->hide();
@@ -94,6 +95,16 @@ void TStringGrid::SetDefaultRowHeight(int height) {
     for (int r = 0; r < RowCount(); ++r) setRowHeight(r, height + 1);
 }
 
+void TStringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                              const QList<int>& roles) {
+    // A cell being edited is kept in step with its text at once; everything
+    // else is shown with the next frame.
+    if (state() == QAbstractItemView::EditingState && topLeft == bottomRight)
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+    else
+        pacer_.Request();
+}
+
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
     // The sheet keeps Enter for its own editing: it opens the editor and never
     // reaches the window's default button.
@@ -124,9 +135,10 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setClipRect(option.rect);
     painter->setPen(foreground);
     painter->setFont(option.font);
-    const QRect textRect = option.rect.adjusted(2, 2, 0, 0);
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                      index.data(Qt::DisplayRole).toString());
+    // One line from the baseline, cut off at the cell's border: cheaper than a
+    // laid-out text, which matters when every tick repaints the sheet.
+    const int baseline = option.rect.top() + 2 + option.fontMetrics.ascent();
+    painter->drawText(QPoint(option.rect.left() + 2, baseline), index.data(Qt::DisplayRole).toString());
     painter->restore();
 }
 

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "particle.h"
+#include "tframepacer.h"
 
 class TStringGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -62,11 +63,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
 
 private:
     TStringGridModel* model_;
     int rowHeight_ = 17;
     mutable std::string text_;  // the last cell read through Cells
+    TFramePacer pacer_;
 };
 
 // Paints a cell as the grid does (text 2 px in from the left and top, cut off
