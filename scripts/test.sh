@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds torvik and runs every test.
+# Installs what is missing, builds torvik and runs every test: the optimised
+# build, the same tests under AddressSanitizer, LeakSanitizer and UBSan, and a
+# short seeded run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh default
 ctest --preset default -j2
+
+bash scripts/build.sh asan
+ctest --preset asan -j2
+
+bash scripts/build.sh fuzz
+ctest --preset fuzz -j2
