@@ -1,6 +1,7 @@
 #include "tapplication.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -50,6 +51,13 @@ void TApplication::ShowException(const Exception& e) {
     QApplication::setQuitOnLastWindowClosed(quitOnClose);
     reportOpen = false;
     sinceReport.start();
+    // The window was closed while the report was open: the program ends now,
+    // as closing it would have done (without a running loop this does nothing).
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool anyShown = std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+        return w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip);
+    });
+    if (quitOnClose && !anyShown) QApplication::quit();
 }
 
 void TApplication::HandleException(std::exception_ptr error) {

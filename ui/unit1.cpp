@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QJsonArray>
@@ -225,6 +226,13 @@ void TForm1::showEvent(QShowEvent* event) {
         const QSize frame = frameGeometry().size() - geometry().size();
         resize(std::max(631, 640 - frame.width()), std::max(449, 480 - frame.height()));
     });
+}
+
+// Closing the window while an error report is open closes the report too; the
+// program then ends as usual.
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (QWidget* report = QApplication::activeModalWidget()) report->close();
+    QWidget::closeEvent(event);
 }
 
 void TForm1::contextMenuEvent(QContextMenuEvent* event) { PopupControll->popup(event->globalPos()); }
