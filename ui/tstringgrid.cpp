@@ -53,7 +53,7 @@ Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
 }
 
 TStringGrid::TStringGrid(QWidget* parent)
-    : QTableView(parent), model_(new TStringGridModel(9, 2, this)), pacer_(viewport()) {
+    : QTableView(parent), model_(new TStringGridModel(9, 2, this)), pacer_(viewport(), TFramePacer::TextFrameMs) {
     setModel(model_);
     setItemDelegate(new TGridCellDelegate(this));
     horizontalHeader()->hide();
