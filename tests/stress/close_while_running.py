@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Many launches of the real torvik binary, each closed while its run goes on.
+
+One Xvfb server (with -noreset) serves every launch. Each launch starts the
+binary, drags one to three icons onto the field (all onto one row, so that the
+first tick moves them visibly), presses the start button, waits a random
+0 to 1.5 s and asks the window to close the way a window manager does
+(WM_PROTOCOLS / WM_DELETE_WINDOW). The program must end with exit code 0 and
+write nothing to stderr but lines known to come from Qt or the X server set-up
+(and, with a sanitizer build, no AddressSanitizer, LeakSanitizer or UBSan
+report: torvik's own leaks are reported, those inside libdbus are suppressed by
+tests/e2e/lsan.supp).
+
+Launches with two or more particles first wait until the field shows them
+moving, so the close is known to come while the timer ticks; single-particle
+launches close after the random wait counted from the press, so some of them
+close before the first tick.
+
+Every fifth launch has dt "abc": the press opens the error report, and the
+close request comes while the report is open; then the report is answered
+(its own close request). A window that its modal report blocks may refuse the
+request, as the original toolkit's disabled window does: then it is asked
+again right after the answer, within the half second in which no tick runs.
+Either way the program must then end with exit code 0, and not go on without
+a window or with further reports.
+
+Usage: close_while_running.py --binary PATH [--launches N] [--seed S] [--artefacts DIR]
+"""
+
+import argparse
+import os
+import pathlib
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "e2e"))
+import torvik_e2e as e2e  # noqa: E402
+
+Failure = e2e.Failure
+expect = e2e.expect
+
+# stderr lines that say nothing about torvik. Anything else on stderr fails the launch.
+HARMLESS = [
+    # Qt's note when the session has no runtime directory of its own.
+    re.compile(r"^QStandardPaths: "),
+    # LeakSanitizer's table of the suppressions it applied (tests/e2e/lsan.supp).
+    re.compile(r"^-+$"),
+    re.compile(r"^Suppressions used:$"),
+    re.compile(r"^\s*count\s+bytes\s+template$"),
+    re.compile(r"^\s*\d+\s+\d+\s+libdbus-1\.so$"),
+]
+SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: (Address|Leak|Undefined)")
+
+CENTRE = e2e.ICON // 2
+SOURCES = {"positron": (e2e.IMAGE1[0] + CENTRE, e2e.IMAGE1[1] + CENTRE),
+           "electron": (e2e.IMAGE2[0] + CENTRE, e2e.IMAGE2[1] + CENTRE)}
+
+
+class Launch(e2e.Session):
+    """One run of the binary on the shared server, stderr kept apart."""
+
+    def __init__(self, binary, artefacts, name, env):
+        super().__init__(binary, artefacts, name)
+        self.env = env
+        self.stdout_path = self.stderr_path = "(not started)"
+
+    def start_program(self):
+        self.stdout_path = os.path.join(self.artefacts, f"{self.name}-stdout.log")
+        self.stderr_path = os.path.join(self.artefacts, f"{self.name}-stderr.log")
+        self.logs.append(open(self.stdout_path, "w"))
+        self.logs.append(open(self.stderr_path, "w"))
+        self.program = subprocess.Popen([self.binary], env=self.env, stdout=self.logs[-2], stderr=self.logs[-1])
+        self.window = self.wait_for_window("^" + e2e.TITLE + "$")
+        # Ready for input once the first paint has shown the icons.
+        self.poll(lambda s: e2e.icon_at(s, e2e.IMAGE1, self.positron), "the window is painted")
+
+    def drag(self, source, target):
+        """A drag as a quick hand makes it: press, three small moves to start the
+        drag, four moves to the target, release; all in one xdotool call."""
+        sx, sy = e2e.WINDOW_LEFT + source[0], e2e.WINDOW_TOP + source[1]
+        tx, ty = e2e.WINDOW_LEFT + target[0], e2e.WINDOW_TOP + target[1]
+        args = ["mousemove", sx, sy, "sleep", "0.1", "mousedown", "1", "sleep", "0.1"]
+        x, y = sx, sy
+        for d in (5, 10, 20):
+            x, y = sx + d, sy - d
+            args += ["mousemove", x, y, "sleep", "0.04"]
+        for k in range(1, 5):
+            args += ["mousemove", round(x + (tx - x) * k / 4), round(y + (ty - y) * k / 4), "sleep", "0.04"]
+        args += ["sleep", "0.1", "mouseup", "1", "sleep", "0.05"]
+        self.xdo(*args)
+        self.park()
+
+    def stderr_problems(self):
+        for log in self.logs:
+            log.flush()
+        text = pathlib.Path(self.stderr_path).read_text(errors="replace")
+        lines = [line for line in text.splitlines() if line.strip()]
+        if any(SANITIZER.search(line) for line in lines):
+            return [f"sanitizer report on stderr (see {self.stderr_path})"] + lines[:40]
+        return [line for line in lines if not any(p.search(line) for p in HARMLESS)]
+
+
+def report_ids(s):
+    """The visible error reports (captioned with the application title)."""
+    return s.search("^" + re.escape(e2e.REPORT_TITLE) + "$")
+
+
+def main_window_shown(s):
+    """Whether the main window is still mapped; its caption changes with every drop."""
+    return str(s.window) in s.search("^" + re.escape(e2e.TITLE))
+
+
+def wait_for(s, what, done, deadline=20, pause=0.05):
+    end = time.monotonic() + deadline
+    while True:
+        s.check_running()
+        if done():
+            return
+        if time.monotonic() >= end:
+            raise Failure(f"{what} (not within {deadline} s)")
+        time.sleep(pause)
+
+
+def close_around_report(s, stats):
+    """Close request while the report is open, then the report is answered."""
+    reports = report_ids(s)
+    expect(len(reports) == 1, f"{len(reports)} reports open")
+    s.close_window()
+    time.sleep(0.3)
+    if s.program.poll() is not None:
+        return  # ended at once: the exit code is checked by the caller
+    refused = main_window_shown(s)
+    stats["close refused while a report was open" if refused else "window gone, report still open"] += 1
+    # The user answers the report (its own close request is its OK).
+    e2e.send_delete_window(s.env["DISPLAY"], int(reports[0]))
+    if refused:
+        s.close_window()  # and asks again, well within the half second without ticks
+    # The program must now end. Count what it shows meanwhile.
+    seen = set(reports)
+    end = time.monotonic() + 10
+    while s.program.poll() is None and time.monotonic() < end:
+        seen.update(report_ids(s))
+        time.sleep(0.1)
+    if s.program.poll() is None:
+        main = main_window_shown(s)
+        raise Failure(
+            f"still running 10 s after the close request ({'refused' if refused else 'accepted'} while the "
+            f"report was open) and the answer to the report; main window "
+            f"{'visible' if main else 'gone'}; {len(seen) - 1} further report(s) appeared")
+
+
+def one_launch(server, index, rng, binary, artefacts, positron, electron, stats):
+    name = f"close-{index:03d}"
+    s = Launch(binary, artefacts, name, server.env)
+    s.positron, s.electron = positron, electron
+    drops = rng.randint(1, 3)
+    bad_dt = index % 5 == 4
+    pause = rng.uniform(0.0, 1.5)
+    row = rng.randint(40, 220)
+    xs = sorted(rng.sample(range(40, 560, 40), drops))
+    kinds = [rng.choice(["positron", "electron"]) for _ in xs]
+    started = time.monotonic()
+    try:
+        s.start_program()
+        placed = []
+        for k, (x, kind) in enumerate(zip(xs, kinds), start=1):
+            s.drag(SOURCES[kind], (x, row))
+            s.poll_title(e2e.COUNT_PREFIX + str(k))
+            placed.append(((x, row), s.positron if kind == "positron" else s.electron))
+        if bad_dt:
+            s.click(e2e.EDIT2[0] + 60, e2e.EDIT2[1] + 10)
+            s.xdo("key", "ctrl+a", "type", "abc")
+        s.click(e2e.BUTTON[0] + 37, e2e.BUTTON[1] + 20)
+        pressed = time.monotonic()
+        s.park()
+        if bad_dt:
+            wait_for(s, "no report after the press with dt 'abc'", lambda: report_ids(s))
+        elif drops >= 2:
+            as_dropped = e2e.painted_field(placed)
+            s.poll(lambda sh: None if e2e.field_is(sh, as_dropped) else "nothing has moved yet",
+                   "the particles move under the running timer", deadline=30, pause=0.05)
+            stats["seen moving"] += 1
+        if drops == 1 and not bad_dt:
+            time.sleep(max(0.0, pause - (time.monotonic() - pressed)))  # counted from the press
+        else:
+            time.sleep(pause)  # counted from the report or the first motion seen
+        if bad_dt:
+            close_around_report(s, stats)
+        else:
+            s.close_window()
+        code = s.wait_exit(deadline=60)
+        expect(code == 0, f"exit code {code} after the close request")
+        problems = s.stderr_problems()
+        expect(not problems, "stderr: " + " | ".join(problems[:10]))
+        stats["codes"][code] = stats["codes"].get(code, 0) + 1
+    except Failure as failure:
+        print(f"FAIL {name} ({drops} drops, {'dt abc, ' if bad_dt else ''}pause {pause:.2f} s): {failure} "
+              f"[{time.monotonic() - started:.1f} s; logs {s.stdout_path}, {s.stderr_path}]", flush=True)
+        if s.program is not None and s.program.poll() is not None:
+            stats["codes"][s.program.returncode] = stats["codes"].get(s.program.returncode, 0) + 1
+        elif s.program is not None:
+            stats["codes"]["still running, killed"] = stats["codes"].get("still running, killed", 0) + 1
+        return False
+    finally:
+        s.xvfb = None  # the server is shared
+        s.stop()
+    print(f"ok   {name}: {drops} drop{'s' if drops > 1 else ' '}, {'dt abc, ' if bad_dt else ''}"
+          f"closed {pause:.2f} s after {'the report' if bad_dt else 'the press'}, exit 0 "
+          f"[{time.monotonic() - started:.1f} s]", flush=True)
+    return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--launches", type=int, default=50)
+    parser.add_argument("--seed", type=int, default=20240601)
+    parser.add_argument("--resources", default=str(HERE.parent.parent / "resources"))
+    parser.add_argument("--artefacts", default=os.path.join(tempfile.gettempdir(), "torvik-close-while-running"))
+    args = parser.parse_args()
+    for tool in ("Xvfb", "xdotool", "import", "convert"):
+        if shutil.which(tool) is None:
+            print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
+            return 1
+    os.makedirs(args.artefacts, exist_ok=True)
+    binary = os.path.abspath(args.binary)
+    positron = e2e.read_xpm(os.path.join(args.resources, "positron.xpm"))
+    electron = e2e.read_xpm(os.path.join(args.resources, "electron.xpm"))
+    rng = random.Random(args.seed)
+    stats = {"codes": {}, "seen moving": 0, "close refused while a report was open": 0,
+             "window gone, report still open": 0}
+    server = e2e.Session(binary, args.artefacts, "close-xvfb")
+    began = time.monotonic()
+    failures = 0
+    try:
+        server.start_server()
+        for index in range(args.launches):
+            if not one_launch(server, index, rng, binary, args.artefacts, positron, electron, stats):
+                failures += 1
+    finally:
+        server.stop()
+    elapsed = time.monotonic() - began
+    codes = ", ".join(f"{n} × {c}" for c, n in sorted(stats["codes"].items(), key=lambda kv: str(kv[0])))
+    print(f"{args.launches} launches in {elapsed:.0f} s ({elapsed / max(1, args.launches):.1f} s each): "
+          f"exit codes {codes}; {stats['seen moving']} seen moving before the close; close requests while a "
+          f"report was open: {stats['close refused while a report was open']} refused, "
+          f"{stats['window gone, report still open']} took the window away; {failures} failed", flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,146 @@
+#include "stress_support.h"
+
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLocale>
+#include <QThread>
+#include <algorithm>
+#include <fstream>
+
+#include "extended.h"
+#include "numbertext.h"
+#include "particle.h"
+#include "tapplication.h"
+#include "tstyle.h"
+#include "ttimer.h"
+
+void PrepareEnvironment() {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+}
+
+void SetUpLikeTheProgram() {
+    InitNumericEnvironment();
+    QApplication::setApplicationName(QStringLiteral("torvik"));
+    QApplication::setStyle(new TStyle);
+    TApplication::SetTitle(QStringLiteral("torvik"));
+    TTimer::SetTickFilter(&TApplication::TicksHeld);
+    QLocale::setDefault(QLocale::c());
+    SetDecimalSeparator(".");
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(timeoutMs)) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void ProcessEventsFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    WaitUntil([&] { return clock.hasExpired(ms); }, ms + 60000);
+}
+
+FreshWindow::FreshWindow() {
+    for (TParticle& p : Particles) p.Init();
+    ParticleCount = 0;
+    form_ = std::make_unique<TForm1>();
+    Form1 = form_.get();
+    form_->show();
+    exposed_ = WaitUntil([&] { return form_->isVisible() && !form_->visibleRegion().isEmpty(); }, 20000);
+}
+
+FreshWindow::~FreshWindow() {
+    Form1 = nullptr;
+    form_.reset();
+    for (TParticle& p : Particles) p.Init();
+    ParticleCount = 0;
+}
+
+void FreshWindow::PressButton() const { form_->BitBtn1->click(); }
+
+void FreshWindow::Drop(bool electron, int x, int y) const {
+    TForm1* w = form_.get();
+    Guarded([&] { w->Image3DragDrop(w->Image3, electron ? w->Image2 : w->Image1, x, y); });
+}
+
+PaintCounter::PaintCounter(QWidget* target) : target_(target) { target->installEventFilter(this); }
+
+PaintCounter::~PaintCounter() {
+    if (target_) target_->removeEventFilter(this);
+}
+
+bool PaintCounter::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == target_ && event->type() == QEvent::Paint) ++paints_;
+    return false;
+}
+
+QList<QMessageBox*> VisibleMessageBoxes() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes.append(box);
+    return boxes;
+}
+
+ReportWatcher::ReportWatcher() {
+    poll_.setTimerType(Qt::PreciseTimer);
+    connect(&poll_, &QTimer::timeout, this, &ReportWatcher::Poll);
+    poll_.start(2);
+}
+
+ReportWatcher::~ReportWatcher() {
+    poll_.stop();
+    for (QMessageBox* box : VisibleMessageBoxes()) box->reject();
+}
+
+void ReportWatcher::Poll() {
+    const QList<QMessageBox*> visible = VisibleMessageBoxes();
+    maxVisible_ = std::max(maxVisible_, int(visible.size()));
+    known_.removeIf([](const QPointer<QMessageBox>& box) { return box.isNull() || !box->isVisible(); });
+    for (QMessageBox* box : visible) {
+        if (known_.contains(box)) continue;
+        known_.append(box);
+        ++seen_;
+        last_ = Report{box->objectName(), box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
+        if (!ExpectText.isNull() && box->text() != ExpectText) ++unexpected_;
+        if (OnOpen) OnOpen(box);
+    }
+    if (visible.size() > 1) {
+        for (QMessageBox* box : visible) box->reject();
+        current_ = nullptr;
+        return;
+    }
+    if (visible.isEmpty()) {
+        current_ = nullptr;
+        return;
+    }
+    QMessageBox* box = visible.front();
+    if (current_ != box) {
+        current_ = box;
+        since_.start();
+        hold_ = HoldMs ? HoldMs() : 0;
+    }
+    if (since_.elapsed() < hold_) return;
+    if (MayClose && !MayClose(box)) return;
+    current_ = nullptr;
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->click();
+    else
+        box->reject();  // a report without OK shows in the recorded buttons
+    if (AfterClose) AfterClose();
+}
+
+std::size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * std::size_t(sysconf(_SC_PAGESIZE));
+}
