@@ -2,13 +2,10 @@
 // error report. The particle table is built before main runs and destroyed
 // after it returns; the window is destroyed before that.
 #include <QApplication>
-#include <QIcon>
 #include <memory>
 
-#include "numbertext.h"
+#include "startup.h"
 #include "tapplication.h"
-#include "ttimer.h"
-#include "tstyle.h"
 #include "unit1.h"
 
 namespace {
@@ -33,12 +30,7 @@ public:
 int main(int argc, char* argv[]) {
     TQtApplication app(argc, argv);  // the command line is not used
     try {
-        InitNumericEnvironment();
-        QApplication::setApplicationName(QStringLiteral("torvik"));  // never a display name
-        QApplication::setStyle(new TStyle);
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/torvik.xpm")));
-        TApplication::SetTitle(QStringLiteral("torvik"));
-        TTimer::SetTickFilter(&TApplication::TicksHeld);
+        ConfigureApplication();
         std::unique_ptr<TForm1> form;
         try {
             form = std::make_unique<TForm1>();

@@ -13,7 +13,7 @@
 #include "numbertext.h"
 #include "simulation.h"
 #include "tapplication.h"
-#include "tstyle.h"
+#include "startup.h"
 #include "unit1.h"
 
 namespace {
@@ -107,10 +107,7 @@ double TickRate() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QApplication::setApplicationName("torvik");
-    QApplication::setStyle(new TStyle);
-    TApplication::SetTitle("torvik");
-    InitNumericEnvironment();
+    ConfigureApplication();
     TForm1 window;
     Form1 = form = &window;
     window.show();

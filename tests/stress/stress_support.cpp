@@ -13,7 +13,7 @@
 #include "numbertext.h"
 #include "particle.h"
 #include "tapplication.h"
-#include "tstyle.h"
+#include "startup.h"
 #include "ttimer.h"
 
 void PrepareEnvironment() {
@@ -22,11 +22,7 @@ void PrepareEnvironment() {
 }
 
 void SetUpLikeTheProgram() {
-    InitNumericEnvironment();
-    QApplication::setApplicationName(QStringLiteral("torvik"));
-    QApplication::setStyle(new TStyle);
-    TApplication::SetTitle(QStringLiteral("torvik"));
-    TTimer::SetTickFilter(&TApplication::TicksHeld);
+    ConfigureApplication();
     QLocale::setDefault(QLocale::c());
     SetDecimalSeparator(".");
 }

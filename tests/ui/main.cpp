@@ -6,11 +6,8 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "extended.h"
 #include "numbertext.h"
-#include "tapplication.h"
-#include "tstyle.h"
-#include "ttimer.h"
+#include "startup.h"
 #include "ui_fixture.h"
 
 int main(int argc, char** argv) {
@@ -20,11 +17,7 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet(LocaleChildVariable)) qputenv("LC_ALL", "C.UTF-8");
 
     QApplication app(argc, argv);
-    InitNumericEnvironment();
-    QApplication::setApplicationName(QStringLiteral("torvik"));
-    QApplication::setStyle(new TStyle);
-    TApplication::SetTitle(QStringLiteral("torvik"));
-    TTimer::SetTickFilter(&TApplication::TicksHeld);
+    ConfigureApplication();
     QLocale::setDefault(QLocale::c());
     SetDecimalSeparator(".");
 

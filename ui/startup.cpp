@@ -1,0 +1,18 @@
+#include "startup.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "extended.h"
+#include "tapplication.h"
+#include "tstyle.h"
+#include "ttimer.h"
+
+void ConfigureApplication() {
+    InitNumericEnvironment();
+    QApplication::setApplicationName(QStringLiteral("torvik"));  // never a display name
+    QApplication::setStyle(new TStyle);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/torvik.xpm")));
+    TApplication::SetTitle(QStringLiteral("torvik"));
+    TTimer::SetTickFilter(&TApplication::TicksHeld);
+}
