@@ -587,7 +587,13 @@ def test_drag_and_step(s):
 
 
 def report_windows(s):
+    """The visible error reports (captioned with the application title)."""
     return s.search("^" + REPORT_TITLE + "$")
+
+
+def missing_tool():
+    """The first X tool the tests drive that is not installed, or None."""
+    return next((t for t in ("Xvfb", "xdotool", "import", "convert") if shutil.which(t) is None), None)
 
 
 def wait_report(s, what, deadline=15):
@@ -708,10 +714,10 @@ def main():
     parser.add_argument("--artefacts", default=os.path.join(tempfile.gettempdir(), "torvik-e2e"))
     parser.add_argument("tests", nargs="+", choices=[*TESTS, "all"])
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
-            return 1
+    tool = missing_tool()
+    if tool:
+        print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
+        return 1
     os.makedirs(args.artefacts, exist_ok=True)
     names = list(TESTS) if "all" in args.tests else args.tests
     results = [run(n, os.path.abspath(args.binary), args.artefacts, args.resources) for n in names]

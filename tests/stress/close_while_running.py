@@ -32,7 +32,6 @@ import os
 import pathlib
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -106,11 +105,6 @@ class Launch(e2e.Session):
         return [line for line in lines if not any(p.search(line) for p in HARMLESS)]
 
 
-def report_ids(s):
-    """The visible error reports (captioned with the application title)."""
-    return s.search("^" + re.escape(e2e.REPORT_TITLE) + "$")
-
-
 def main_window_shown(s):
     """Whether the main window is still mapped; its caption changes with every drop."""
     return str(s.window) in s.search("^" + re.escape(e2e.TITLE))
@@ -129,7 +123,7 @@ def wait_for(s, what, done, deadline=20, pause=0.05):
 
 def close_around_report(s, stats):
     """Close request while the report is open, then the report is answered."""
-    reports = report_ids(s)
+    reports = e2e.report_windows(s)
     expect(len(reports) == 1, f"{len(reports)} reports open")
     s.close_window()
     time.sleep(0.3)
@@ -145,7 +139,7 @@ def close_around_report(s, stats):
     seen = set(reports)
     end = time.monotonic() + 10
     while s.program.poll() is None and time.monotonic() < end:
-        seen.update(report_ids(s))
+        seen.update(e2e.report_windows(s))
         time.sleep(0.1)
     if s.program.poll() is None:
         main = main_window_shown(s)
@@ -180,7 +174,7 @@ def one_launch(server, index, rng, binary, artefacts, positron, electron, stats)
         pressed = time.monotonic()
         s.park()
         if bad_dt:
-            wait_for(s, "no report after the press with dt 'abc'", lambda: report_ids(s))
+            wait_for(s, "no report after the press with dt 'abc'", lambda: e2e.report_windows(s))
         elif drops >= 2:
             as_dropped = e2e.painted_field(placed)
             s.poll(lambda sh: None if e2e.field_is(sh, as_dropped) else "nothing has moved yet",
@@ -224,10 +218,10 @@ def main():
     parser.add_argument("--resources", default=str(HERE.parent.parent / "resources"))
     parser.add_argument("--artefacts", default=os.path.join(tempfile.gettempdir(), "torvik-close-while-running"))
     args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "import", "convert"):
-        if shutil.which(tool) is None:
-            print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
-            return 1
+    tool = e2e.missing_tool()
+    if tool:
+        print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
+        return 1
     os.makedirs(args.artefacts, exist_ok=True)
     binary = os.path.abspath(args.binary)
     positron = e2e.read_xpm(os.path.join(args.resources, "positron.xpm"))
