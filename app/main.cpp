@@ -28,7 +28,12 @@ public:
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    TQtApplication app(argc, argv);  // the command line is not used
+    // The program reads no arguments, and Qt must not act on its own options
+    // either (-reverse, -stylesheet FILE, -platform …): it gets the name alone.
+    char name[] = "torvik";
+    char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
+    int qtArgc = 1;
+    TQtApplication app(qtArgc, qtArgv);
     try {
         ConfigureApplication();
         std::unique_ptr<TForm1> form;

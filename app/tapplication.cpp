@@ -1,9 +1,11 @@
 #include "tapplication.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <algorithm>
-#include <QMessageBox>
 #include <QWidget>
+
+#include "treportbox.h"
 
 namespace {
 
@@ -13,17 +15,61 @@ QString& TitleText() {
 }
 
 bool reportOpen = false;
-QElapsedTimer sinceReport;  // since the last report closed
+
+// What the user has done since the last report closed. A press alone is not
+// enough: the hold ends when its release has been handled, so a click on the
+// button stops the run before the next tick can report again.
+class AfterReport : public QObject {
+public:
+    void Start() {
+        since_.start();
+        pressed_ = false;
+        acted_ = false;
+        if (!installed_ && QCoreApplication::instance()) {
+            QCoreApplication::instance()->installEventFilter(this);
+            installed_ = true;
+        }
+    }
+    bool Holding() const { return since_.isValid() && !acted_ && !since_.hasExpired(TApplication::HoldAfterReportMs); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (reportOpen || !Holding()) return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+            pressed_ = true;
+            break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyRelease:
+            // The release after the one that closed the report does not count.
+            if (pressed_) acted_ = true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer since_;
+    bool pressed_ = false;
+    bool acted_ = false;
+    bool installed_ = false;
+};
+
+AfterReport& afterReport() {
+    static AfterReport* instance = new AfterReport;  // lives as long as the application
+    return *instance;
+}
 
 }  // namespace
 
 void TApplication::SetTitle(const QString& title) { TitleText() = title; }
 QString TApplication::Title() { return TitleText(); }
 bool TApplication::ReportOpen() { return reportOpen; }
-
-bool TApplication::TicksHeld() {
-    return reportOpen || (sinceReport.isValid() && !sinceReport.hasExpired(ReportGraceMs));
-}
+bool TApplication::TicksHeld() { return reportOpen || afterReport().Holding(); }
+bool TApplication::JustReported() { return !reportOpen && afterReport().Holding(); }
 
 QString TApplication::WithFullStop(const QString& message) {
     if (message.isEmpty()) return message;
@@ -42,15 +88,12 @@ void TApplication::ShowException(const Exception& e) {
     const bool quitOnClose = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);  // the report may outlive the window
     {
-        QMessageBox box(QMessageBox::Critical, Title(),
-                        WithFullStop(QString::fromStdString(e.Message())), QMessageBox::Ok, owner);
-        box.setTextFormat(Qt::PlainText);
-        box.setObjectName("ErrorReport");
+        TReportBox box(Title(), WithFullStop(QString::fromStdString(e.Message())), owner);
         box.exec();
     }
     QApplication::setQuitOnLastWindowClosed(quitOnClose);
     reportOpen = false;
-    sinceReport.start();
+    afterReport().Start();
     // The window was closed while the report was open: the program ends now,
     // as closing it would have done (without a running loop this does nothing).
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -26,11 +26,15 @@ public:
     // True while a report is open.
     static bool ReportOpen();
 
-    // True while a report is open and for ReportGraceMs after it closed: timer
-    // ticks that fall due meanwhile are dropped, so that a step failing at
-    // every tick of a short interval leaves the user time to reach the button.
+    // True while a report is open, and after it has closed until the user
+    // has acted (pressed and released a mouse button or a key) or
+    // HoldAfterReportMs have passed: timer ticks that fall due meanwhile are
+    // dropped, so that a step failing at every tick of a short interval leaves
+    // a person the time to reach the button.
     static bool TicksHeld();
-    static constexpr int ReportGraceMs = 500;
+    static constexpr int HoldAfterReportMs = 2000;
+    // True in that time after a report, while the user has not acted yet.
+    static bool JustReported();
 
     // The message as the report shows it: a full stop is appended unless the
     // text is empty or its last character sorts at or below ".".

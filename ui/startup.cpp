@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "extended.h"
 #include "tapplication.h"
@@ -15,4 +17,12 @@ void ConfigureApplication() {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/torvik.xpm")));
     TApplication::SetTitle(QStringLiteral("torvik"));
     TTimer::SetTickFilter(&TApplication::TicksHeld);
+
+    // The window is Japanese whatever the user's language: so are the texts
+    // Qt draws itself (the input fields' context menu, the report's button).
+    // Without the translations installed they stay English.
+    static QTranslator qtTexts;
+    if (qtTexts.isEmpty() &&
+        qtTexts.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
 }

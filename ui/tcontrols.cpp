@@ -1,5 +1,6 @@
 #include "tcontrols.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -40,6 +41,20 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     if (isDown()) at += QPoint(1, 1);  // the pressed face shifts its content
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(at, glyph);
+}
+
+// Enter presses the button only without Shift, Ctrl or Alt (the keypad's Enter
+// counts as Enter). QPushButton takes Return with any modifier; here any other
+// combination goes on to the window, which ignores it as well.
+void TBitBtn::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (isDefault() || autoDefault())) {
+        if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            click();
+        else
+            event->ignore();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void TCheckBox::paintEvent(QPaintEvent*) {

@@ -75,6 +75,28 @@ TStringGrid::TStringGrid(QWidget* parent)
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setCurrentIndex(model_->index(1, 1));
+    setMouseTracking(true);  // the sizing cursor over a column border
+    LockedLooksOpen();
+}
+
+// The sheet is the program's live output: locked during a run, it keeps the
+// colours it has while open for editing (its disabled colours are its normal
+// ones), as a locked grid of the original toolkit does.
+void TStringGrid::LockedLooksOpen() {
+    QPalette pal = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        if (role != QPalette::NoRole)
+            pal.setColor(QPalette::Disabled, QPalette::ColorRole(role),
+                         pal.color(QPalette::Active, QPalette::ColorRole(role)));
+    settingPalette_ = true;
+    setPalette(pal);
+    settingPalette_ = false;
+}
+
+void TStringGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    // The window's colours changed: the locked colours follow them.
+    if (event->type() == QEvent::PaletteChange && !settingPalette_) LockedLooksOpen();
 }
 
 void TStringGrid::SetRowCount(int rows) {
@@ -117,19 +139,86 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+// Columns are resized as in any spreadsheet: a drag of a column's right border
+// in the fixed row, and a double click on it fits the column to its texts.
+int TStringGrid::ColumnBorderAt(QPoint pos) const {
+    const int top = rowViewportPosition(0);
+    if (top < 0 || pos.y() < top || pos.y() >= top + rowHeight(0)) return -1;
+    int nearest = -1;
+    int distance = BorderGrip + 1;
+    for (int c = 0; c < ColCount(); ++c) {
+        const int border = columnViewportPosition(c) + columnWidth(c) - 1;  // the grid line
+        if (std::abs(pos.x() - border) < distance) {
+            distance = std::abs(pos.x() - border);
+            nearest = c;
+        }
+    }
+    return nearest;
+}
+
+void TStringGrid::FitColumn(int col) {
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int r = 0; r < RowCount(); ++r) widest = std::max(widest, metrics.horizontalAdvance(Cell(col, r)));
+    // 2 px in from the left as the cells draw their text, 2 px to spare on the
+    // right, and the grid line.
+    setColumnWidth(col, std::max(MinColumnWidth, widest + 2 + 2 + 1));
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    const int col = event->button() == Qt::LeftButton ? ColumnBorderAt(event->position().toPoint()) : -1;
+    if (col < 0) return QTableView::mousePressEvent(event);
+    sizing_ = col;
+    sizingGrab_ = event->position().toPoint().x() - (columnViewportPosition(col) + columnWidth(col) - 1);
+    event->accept();
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (sizing_ >= 0) {
+        setColumnWidth(sizing_, std::max(MinColumnWidth, pos.x() - sizingGrab_ - columnViewportPosition(sizing_) + 1));
+        event->accept();
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton) && ColumnBorderAt(pos) >= 0)
+        viewport()->setCursor(Qt::SplitHCursor);
+    else
+        viewport()->unsetCursor();
+    QTableView::mouseMoveEvent(event);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (sizing_ >= 0 && event->button() == Qt::LeftButton) {
+        sizing_ = -1;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int col = event->button() == Qt::LeftButton ? ColumnBorderAt(event->position().toPoint()) : -1;
+    if (col < 0) return QTableView::mouseDoubleClickEvent(event);
+    FitColumn(col);
+    event->accept();
+}
+
 void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     const bool fixed = !(index.flags() & Qt::ItemIsSelectable);
     const bool selected = option.state & QStyle::State_Selected;
+    // The sheet is the program's live output: locked during a run, it is
+    // painted as when it is open for editing, never in the pale disabled
+    // colours. Fixed cells are not enabled items either, yet show normal text.
     const QPalette& pal = option.palette;
-    // Fixed cells are not enabled items, yet their text is drawn as normal text.
-    QColor background = fixed ? pal.color(QPalette::Active, QPalette::Button) : pal.color(QPalette::Base);
-    QColor foreground = pal.color(QPalette::Active, QPalette::WindowText);
+    const QPalette::ColorGroup group =
+        option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    QColor background = pal.color(group, fixed ? QPalette::Button : QPalette::Base);
+    QColor foreground = pal.color(group, QPalette::WindowText);
     if (selected && !fixed) {
-        background = pal.color(QPalette::Highlight);
-        foreground = pal.color(QPalette::HighlightedText);
+        background = pal.color(group, QPalette::Highlight);
+        foreground = pal.color(group, QPalette::HighlightedText);
     }
-    if (!(option.state & QStyle::State_Enabled) && !fixed) foreground = pal.color(QPalette::Disabled, QPalette::Text);
     painter->save();
     painter->fillRect(option.rect, background);
     painter->setClipRect(option.rect);
@@ -168,4 +257,22 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 void TGridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                                              const QModelIndex&) const {
     editor->setGeometry(option.rect);
+}
+
+bool TGridCellDelegate::eventFilter(QObject* object, QEvent* event) {
+    // Qt's editor turns Tab into "edit the next cell". Here Tab and Shift+Tab
+    // close the editor, keeping the typed text in the cell, and leave the sheet.
+    auto* editor = qobject_cast<QWidget*>(object);
+    if (editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool backtab =
+            key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
+        if (key->key() == Qt::Key_Tab || backtab) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (auto* grid = qobject_cast<TStringGrid*>(parent())) grid->LeaveByTab(!backtab);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }

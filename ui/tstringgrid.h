@@ -52,6 +52,10 @@ public:
     void SetDefaultColWidth(int width);    // px, without the grid line
     void SetDefaultRowHeight(int height);  // px, without the grid line
 
+    // Gives the focus to the next (or previous) control of the window, as Tab
+    // (Shift+Tab) does: the sheet does not keep Tab, not even in its editor.
+    void LeaveByTab(bool next) { focusNextPrevChild(next); }
+
     // TSheet: what the records read and write.
     const std::string& Cells(int col, int row) const override {
         text_ = Cell(col, row).toStdString();
@@ -61,8 +65,21 @@ public:
         SetCell(col, row, QString::fromStdString(text));
     }
 
+    // The column whose right border lies under a point of the viewport in the
+    // fixed row (within BorderGrip px), or -1: where a drag resizes a column.
+    int ColumnBorderAt(QPoint viewportPos) const;
+    // Fits a column to the widest of its texts in the rows shown.
+    void FitColumn(int col);
+    static constexpr int BorderGrip = 2;
+    static constexpr int MinColumnWidth = 4;
+
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
 
@@ -70,6 +87,10 @@ private:
     TStringGridModel* model_;
     int rowHeight_ = 17;
     mutable std::string text_;  // the last cell read through Cells
+    void LockedLooksOpen();
+    bool settingPalette_ = false;
+    int sizing_ = -1;           // the column being resized by a drag of its border
+    int sizingGrab_ = 0;        // where the drag took hold, px right of the border
     TFramePacer pacer_;
 };
 
@@ -85,4 +106,7 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 };

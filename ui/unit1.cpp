@@ -7,7 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QStyleOptionFrame>
 #include <QTimer>
+#include <cmath>
 #include <limits>
 
 #include "numbertext.h"
@@ -36,6 +38,27 @@ QImage LoadPicture(const QString& path, QImage::Format format) {
     QImage image(path);
     if (image.isNull()) throw Exception("画像を読み込めません: " + path.toStdString());
     return image.convertToFormat(format);
+}
+
+// A default text fits its input field at the designed size. Where the face's
+// digits are wider than the layout was drawn for (IPA P Gothic's are 7.5 px at
+// 12 px, so that sixteen of them fill the whole 121-px field), its letters move
+// closer together just enough, by a pixel at the most.
+void FitText(QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    // A line edit keeps 2 px free on either side of its text; the cursor takes one more.
+    const qreal room = contents.width() - 2 * 2 - 1;
+    QFont font = edit->font();
+    const QString text = edit->text();
+    const qreal need = QFontMetricsF(font).horizontalAdvance(text);
+    if (text.isEmpty() || need <= room) return;
+    const qreal spacing = std::floor((room - need) / text.size() * 10) / 10;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, std::max<qreal>(spacing, -1.0));
+    edit->setFont(font);
 }
 
 }  // namespace
@@ -80,6 +103,7 @@ TForm1::TForm1(QWidget* owner)
     drawLocus->setObjectName("drawLocus");
     ArrowREqualZero->setObjectName("ArrowREqualZero");
 
+    ReadDecimalSeparator();
     ReadLayout();
 
     // Event bindings.
@@ -102,10 +126,11 @@ TForm1::TForm1(QWidget* owner)
     Image3->ElectronIcon = &Image2->Picture();
     ParticleField = Image3;
     ParticleSheet = StringGrid1;
-    ReadDecimalSeparator();
+    qApp->installEventFilter(this);
 }
 
 TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
     Timer1->SetEnabled(false);
     if (ParticleField == Image3) ParticleField = nullptr;
     if (ParticleSheet == StringGrid1) ParticleSheet = nullptr;
@@ -122,7 +147,8 @@ void TForm1::ReadLayout() {
 
     const QJsonObject form = layout["Form1"].toObject();
     move(form["Left"].toInt(), form["Top"].toInt());
-    resize(form["Width"].toInt(), form["Height"].toInt());  // outer size; see showEvent
+    layoutSize_ = QSize(form["Width"].toInt(), form["Height"].toInt());
+    resize(layoutSize_);  // the outer size, until the frame is known (FitOuterSize)
     SetCaption(form["Caption"].toString());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, pal.color(QPalette::Button));  // the button face
@@ -163,8 +189,12 @@ void TForm1::ReadLayout() {
             button->setDefault(c["Default"].toBool());
         } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
-            edit->setText(c["Text"].toString());
+            // The layout writes its default numbers with "."; the user sees
+            // and the step reads them with the decimal symbol of the locale.
+            edit->setText(c["Text"].toString().replace(QLatin1Char('.'),
+                                                       QString::fromStdString(DecimalSeparator())));
             edit->setCursorPosition(0);
+            FitText(edit);
         } else if (auto* check = qobject_cast<TCheckBox*>(w)) {
             check->setText(c["Caption"].toString());
             check->setChecked(c["Checked"].toBool());
@@ -218,14 +248,25 @@ void TForm1::ReadLayout() {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (sized_) return;
-    sized_ = true;
-    // The layout gives the outer size; Qt sizes the client area. Once the frame
-    // is known, take it off, keeping the 631×449 that the controls need.
-    QTimer::singleShot(0, this, [this] {
-        const QSize frame = frameGeometry().size() - geometry().size();
-        resize(std::max(631, 640 - frame.width()), std::max(449, 480 - frame.height()));
-    });
+    if (outerSizeWatch_.isValid()) return;
+    outerSizeWatch_.start();
+    FitOuterSize();
+}
+
+// The layout gives the outer size, frame and title bar included; Qt sizes the
+// client area. A window manager reports the frame only once it has framed the
+// window, some time after the first show, so the frame is looked for until it
+// shows up (or for a while: without a window manager it stays 0 and the client
+// area is the whole window). Then it is taken off once, keeping the 631×449
+// that the controls need.
+void TForm1::FitOuterSize() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() > 0 || frame.height() > 0) {
+        resize(std::max(631, layoutSize_.width() - frame.width()),
+               std::max(449, layoutSize_.height() - frame.height()));
+        return;
+    }
+    if (!outerSizeWatch_.hasExpired(FrameWaitMs)) QTimer::singleShot(FramePollMs, this, [this] { FitOuterSize(); });
 }
 
 // Closing the window while an error report is open closes the report too; the
@@ -247,6 +288,24 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// Right after an error report, while the run goes on, Enter presses the button
+// from every control of the window, the sheet and its editor included: a person
+// who has just closed a report that comes at every tick stops the run with the
+// key that closed it.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && TApplication::JustReported() && Timer1->Enabled()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && widget && widget->window() == this &&
+            BitBtn1->isEnabled()) {
+            BitBtn1->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::changeEvent(QEvent* event) {

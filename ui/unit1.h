@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -54,6 +55,7 @@ public:
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -62,7 +64,12 @@ protected:
 
 private:
     void ReadLayout();
-    bool sized_ = false;
+    void FitOuterSize();
+
+    static constexpr int FramePollMs = 20;
+    static constexpr int FrameWaitMs = 3000;
+    QSize layoutSize_;               // outer size of the window in the layout
+    QElapsedTimer outerSizeWatch_;   // since the first show
 };
 
 // The one main window; null until it is built and after it is destroyed.

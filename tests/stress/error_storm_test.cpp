@@ -66,14 +66,14 @@ TEST_P(ErrorStorm, NeverTwoReportsWindowResponsiveAndOnePressEndsIt) {
     int answered = 0, late = 0, paintsAtOpen = 0;
     bool delivered = false;
     QElapsedTimer openFor;
-    watcher.OnOpen = [&](QMessageBox*) {
+    watcher.OnOpen = [&](TReportBox*) {
         delivered = false;
         QTimer::singleShot(0, &watcher, [&] { delivered = true; });
         paintsAtOpen = paints.Paints();
         w->Image3->update();
         openFor.start();
     };
-    watcher.MayClose = [&](QMessageBox*) {
+    watcher.MayClose = [&](TReportBox*) {
         if (delivered && paints.Paints() > paintsAtOpen) {
             ++answered;
             return true;
@@ -87,9 +87,16 @@ TEST_P(ErrorStorm, NeverTwoReportsWindowResponsiveAndOnePressEndsIt) {
 
     // After the storm: the first report to close is followed at once by a
     // press of the button, as the next event of the loop.
+    // During the storm the user answers each report and acts at once (a key),
+    // which ends the hold after the report: the next tick fails a millisecond
+    // later.
     bool stormOver = false, pressed = false;
     watcher.AfterClose = [&] {
-        if (!stormOver || pressed) return;
+        if (!stormOver) {
+            QTimer::singleShot(0, &watcher, [&] { ActLikeAUser(&*w); });
+            return;
+        }
+        if (pressed) return;
         pressed = true;
         QTimer::singleShot(0, &watcher, [&] { w.PressButton(); });
     };
@@ -104,7 +111,7 @@ TEST_P(ErrorStorm, NeverTwoReportsWindowResponsiveAndOnePressEndsIt) {
     int mostVisible = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            mostVisible = std::max(mostVisible, int(VisibleMessageBoxes().size()));
+            mostVisible = std::max(mostVisible, int(VisibleReports().size()));
             return storm.hasExpired(StormMs());
         },
         StormMs() + 60000));
@@ -122,7 +129,7 @@ TEST_P(ErrorStorm, NeverTwoReportsWindowResponsiveAndOnePressEndsIt) {
     EXPECT_TRUE(w->Edit1->isEnabled());
     EXPECT_TRUE(w->Edit2->isEnabled());
     EXPECT_TRUE(w->StringGrid1->isEnabled());
-    EXPECT_EQ(watcher.MaxVisible(), 1);
+    EXPECT_EQ(watcher.MaxOpen(), 1);
     EXPECT_LE(mostVisible, 1);
     EXPECT_GE(duringStorm, 5) << "the failing step reported only " << duringStorm << " times in the storm";
     EXPECT_EQ(watcher.Unexpected(), 0) << "last report: " << watcher.Last()->text.toStdString();
@@ -133,13 +140,13 @@ TEST_P(ErrorStorm, NeverTwoReportsWindowResponsiveAndOnePressEndsIt) {
     EXPECT_EQ(answered, watcher.Seen());
     std::printf("[%s] %d reports in %.1f s, at most %d visible; during each of %d a posted call and a repaint "
                 "of the field were delivered\n",
-                GetParam().name, duringStorm, StormMs() / 1000.0, watcher.MaxVisible(), answered);
+                GetParam().name, duringStorm, StormMs() / 1000.0, watcher.MaxOpen(), answered);
 
     // The window works as before: corrected, a run starts, ticks and stops.
     w->StringGrid1->SetCell(3, 2, "0");
     w->Edit1->setText("9000000000000000");
     w->Edit2->setText("0.002");
-    ProcessEventsFor(TApplication::ReportGraceMs + 100);
+    ActLikeAUser(&*w);
     const int before = watcher.Seen();
     int ticks = 0;
     const std::function<void()> step = w->Timer1->OnTimer;

@@ -29,7 +29,7 @@ QString LongJunk(unsigned seed) {
 
 // After a report: the text corrected, a run starts and stops, a tick completes.
 void ExpectUsable(FreshWindow& w, ReportWatcher& watcher) {
-    ProcessEventsFor(TApplication::ReportGraceMs + 100);
+    ActLikeAUser(&*w);
     const int before = watcher.Seen();
     w.PressButton();
     EXPECT_TRUE(w->Timer1->Enabled());

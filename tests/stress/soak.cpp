@@ -393,7 +393,7 @@ void Soak::Refuse(int kind) {
                                                        "' instead of '" + expected.toStdString() + "'");
         Expect(watcher_->Last()->title == "torvik", "report not titled torvik");
     }
-    Expect(!TApplication::ReportOpen() && VisibleMessageBoxes().isEmpty(), "a report is still open");
+    Expect(!TApplication::ReportOpen() && VisibleReports().isEmpty(), "a report is still open");
 }
 
 void Soak::Tick() {
@@ -527,7 +527,7 @@ int Soak::Run() {
     std::printf("%ld steps in %ld cycles: %ld cell edits, %ld refused texts and zero masses (%ld zero masses), "
                 "%ld clears, %d reports, at most %d open at once, %ld ticks of the timer itself in between, "
                 "%d repaints of the field, %d of the sheet\n",
-                steps_, cycle_, edits_, refusals_, zeroDivides_, clears_, watcher.Seen(), watcher.MaxVisible(),
+                steps_, cycle_, edits_, refusals_, zeroDivides_, clears_, watcher.Seen(), watcher.MaxOpen(),
                 ticks, fieldPaints.Paints(), sheetPaints.Paints());
     std::printf("RSS: %.2f MiB after the warm-up (%ld steps), %.2f MiB at the end, peak %.2f MiB; growth %+.2f MiB "
                 "(bound %.1f MiB)\n",
@@ -542,7 +542,7 @@ int Soak::Run() {
                     growth / double(steps_ - warmupSteps_), o_.maxHeapGrowthKiB);
         Expect(growth / 1024.0 <= o_.maxHeapGrowthKiB, "heap in use grew beyond the bound");
     }
-    Expect(watcher.MaxVisible() <= 1, "two reports were open at once");
+    Expect(watcher.MaxOpen() <= 1, "two reports were open at once");
     std::printf("%s\n", failures_ ? "FAILED" : "ok");
     return failures_ ? 1 : 0;
 }

@@ -79,61 +79,6 @@ bool PaintCounter::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-QList<QMessageBox*> VisibleMessageBoxes() {
-    QList<QMessageBox*> boxes;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) boxes.append(box);
-    return boxes;
-}
-
-ReportWatcher::ReportWatcher() {
-    poll_.setTimerType(Qt::PreciseTimer);
-    connect(&poll_, &QTimer::timeout, this, &ReportWatcher::Poll);
-    poll_.start(2);
-}
-
-ReportWatcher::~ReportWatcher() {
-    poll_.stop();
-    for (QMessageBox* box : VisibleMessageBoxes()) box->reject();
-}
-
-void ReportWatcher::Poll() {
-    const QList<QMessageBox*> visible = VisibleMessageBoxes();
-    maxVisible_ = std::max(maxVisible_, int(visible.size()));
-    known_.removeIf([](const QPointer<QMessageBox>& box) { return box.isNull() || !box->isVisible(); });
-    for (QMessageBox* box : visible) {
-        if (known_.contains(box)) continue;
-        known_.append(box);
-        ++seen_;
-        last_ = Report{box->objectName(), box->windowTitle(), box->text(), box->icon(), int(box->buttons().size())};
-        if (!ExpectText.isNull() && box->text() != ExpectText) ++unexpected_;
-        if (OnOpen) OnOpen(box);
-    }
-    if (visible.size() > 1) {
-        for (QMessageBox* box : visible) box->reject();
-        current_ = nullptr;
-        return;
-    }
-    if (visible.isEmpty()) {
-        current_ = nullptr;
-        return;
-    }
-    QMessageBox* box = visible.front();
-    if (current_ != box) {
-        current_ = box;
-        since_.start();
-        hold_ = HoldMs ? HoldMs() : 0;
-    }
-    if (since_.elapsed() < hold_) return;
-    if (MayClose && !MayClose(box)) return;
-    current_ = nullptr;
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-        ok->click();
-    else
-        box->reject();  // a report without OK shows in the recorded buttons
-    if (AfterClose) AfterClose();
-}
-
 std::size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
     std::size_t size = 0, resident = 0;

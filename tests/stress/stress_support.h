@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QList>
-#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "report_watcher.h"
 #include "unit1.h"
 
 // Before QApplication exists: the offscreen platform and a locale whose decimal
@@ -54,55 +54,6 @@ private:
     bool exposed_ = false;
 };
 
-// Watches the visible message boxes every 2 ms, also inside the nested loop of
-// an open report: records each box once, tracks the most that were visible at
-// the same moment, and presses OK once a box has been open for its hold time
-// and MayClose agrees. Boxes that stack are all closed at once, so that a
-// fault ends the test instead of hanging it.
-class ReportWatcher : public QObject {
-public:
-    struct Report {
-        QString objectName;
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-        int buttons;
-    };
-
-    ReportWatcher();
-    ~ReportWatcher() override;
-
-    // How long to keep the next report open, ms.
-    std::function<int()> HoldMs = [] { return 0; };
-    // Called once when a report is first seen.
-    std::function<void(QMessageBox*)> OnOpen;
-    // Asked before OK is pressed; false keeps the report open for now.
-    std::function<bool(QMessageBox*)> MayClose;
-    // Called right after OK was pressed, in the same callback.
-    std::function<void()> AfterClose;
-
-    int Seen() const { return seen_; }
-    // The last report seen, if any.
-    const std::optional<Report>& Last() const { return last_; }
-    int MaxVisible() const { return maxVisible_; }
-    // Reports whose text differed from ExpectText (when that is set).
-    int Unexpected() const { return unexpected_; }
-    QString ExpectText;
-
-private:
-    void Poll();
-
-    QTimer poll_;
-    QList<QPointer<QMessageBox>> known_;
-    QPointer<QMessageBox> current_;
-    QElapsedTimer since_;
-    int hold_ = 0;
-    int seen_ = 0;
-    int maxVisible_ = 0;
-    int unexpected_ = 0;
-    std::optional<Report> last_;
-};
-
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
@@ -117,9 +68,6 @@ private:
     QPointer<QWidget> target_;
     int paints_ = 0;
 };
-
-// The visible message boxes right now.
-QList<QMessageBox*> VisibleMessageBoxes();
 
 // Resident set size of this process in bytes (/proc/self/statm).
 std::size_t ResidentBytes();

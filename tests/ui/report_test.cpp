@@ -41,8 +41,8 @@ TEST_F(ReportTest, HandlerErrorIsShownInACriticalBoxTitledWithTheApplication) {
     EXPECT_EQ(report.objectName, "ErrorReport");
     EXPECT_EQ(report.title, "torvik");
     EXPECT_EQ(report.text, "'k0?' は浮動小数点数ではありません.");
-    EXPECT_EQ(report.icon, QMessageBox::Critical);
-    EXPECT_EQ(report.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    EXPECT_TRUE(report.stopIcon);
+    EXPECT_TRUE(report.onlyOk) << report.buttons.join(", ").toStdString();
     EXPECT_FALSE(TApplication::ReportOpen());
 }
 
@@ -52,8 +52,8 @@ TEST_F(ReportTest, AnythingThatIsNoErrorIsShownWithoutText) {
     ASSERT_EQ(watcher.Reports().size(), 1);
     EXPECT_EQ(watcher.Reports()[0].title, "torvik");
     EXPECT_EQ(watcher.Reports()[0].text, QString());
-    EXPECT_EQ(watcher.Reports()[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(watcher.Reports()[0].buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    EXPECT_TRUE(watcher.Reports()[0].stopIcon);
+    EXPECT_TRUE(watcher.Reports()[0].onlyOk);
 }
 
 TEST_F(ReportTest, SilentErrorShowsNothing) {

@@ -1,5 +1,6 @@
 // The particle sheet: fixed header row and label column, texts kept per cell
 // whatever the row count, and in-place editing that stores every keystroke.
+#include <QApplication>
 #include <QTest>
 
 #include "ui_fixture.h"
@@ -140,6 +141,101 @@ TEST_F(SheetTest, DisabledSheetRefusesEditing) {
     EXPECT_EQ(grid->Cell(1, 1), "100");
     form().BitBtn1->click();
     EXPECT_TRUE(grid->isEnabled());
+}
+
+// Tab and Shift+Tab leave the sheet for the next and previous control, with or
+// without an open editor, on any cell; the typed text stays in the cell.
+TEST_F(SheetTest, TabLeavesTheSheetFromTheEditorKeepingTheText) {
+    TStringGrid* grid = form().StringGrid1;
+    grid->SetRowCount(3);
+    struct Case {
+        const char* name;
+        int col, row;
+        bool backtab;
+        QWidget* next;
+    };
+    const Case cases[] = {
+        {"Tab, first cell", 1, 1, false, form().BitBtn1},
+        {"Tab, last cell", 8, 2, false, form().BitBtn1},
+        {"Shift+Tab, middle cell", 4, 2, true, form().ArrowREqualZero},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->setFocus(Qt::OtherFocusReason);
+        grid->setCurrentIndex(grid->model()->index(c.row, c.col));
+        QTest::keyClick(grid, Qt::Key_F2);
+        QLineEdit* editor = CellEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, "12e");
+        if (c.backtab)
+            QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(editor, Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_EQ(now, c.next) << "focus went to " << (now ? now->objectName().toStdString() : "nothing");
+        EXPECT_TRUE(WaitUntil([&] { return CellEditor() == nullptr; }));
+        EXPECT_EQ(grid->Cell(c.col, c.row), "12e");
+        EXPECT_EQ(grid->currentIndex(), grid->model()->index(c.row, c.col));
+    }
+}
+
+// Locked during a run, the sheet is painted exactly as when it is open for
+// editing: the numbers are the program's live output.
+TEST_F(SheetTest, LockedSheetLooksLikeTheOpenSheet) {
+    TStringGrid* grid = form().StringGrid1;
+    ASSERT_TRUE(Drop(form().Image2, 100, 50));
+    ASSERT_TRUE(Drop(form().Image1, 200, 80));
+    grid->selectionModel()->select(grid->model()->index(2, 3), QItemSelectionModel::ClearAndSelect);
+    form().BitBtn1->setFocus(Qt::OtherFocusReason);  // the locked sheet cannot keep the focus
+    const QImage open = grid->grab().toImage();
+    grid->setEnabled(false);
+    const QImage locked = grid->grab().toImage();
+    grid->setEnabled(true);
+    ASSERT_EQ(open.size(), locked.size());
+    int differ = 0;
+    for (int y = 0; y < open.height(); ++y)
+        for (int x = 0; x < open.width(); ++x) differ += open.pixel(x, y) != locked.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "pixels that differ between the open and the locked sheet";
+}
+
+// A drag of a column's right border in the fixed row resizes the column; a
+// double click on the border fits it to its texts; elsewhere a drag selects.
+TEST_F(SheetTest, ColumnsAreResizedByTheirBorderInTheFixedRow) {
+    TStringGrid* grid = form().StringGrid1;
+    ASSERT_TRUE(Drop(form().Image2, 100, 50));
+    QWidget* view = grid->viewport();
+    const int charge = 7;
+    const int width = grid->columnWidth(charge);
+    EXPECT_EQ(width, 51);  // 50 px and the grid line
+    const auto border = [&](int col) { return grid->columnViewportPosition(col) + grid->columnWidth(col) - 1; };
+    const int headerY = grid->rowViewportPosition(0) + 8;
+
+    // In the value rows a border is not a handle.
+    EXPECT_EQ(grid->ColumnBorderAt({border(charge), grid->rowViewportPosition(1) + 8}), -1);
+    EXPECT_EQ(grid->ColumnBorderAt({border(charge) - 10, headerY}), -1);
+    ASSERT_EQ(grid->ColumnBorderAt({border(charge) + 1, headerY}), charge);
+
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, {border(charge) + 1, headerY});
+    QTest::mouseMove(view, {border(charge) + 31, headerY});
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {border(charge) + 31, headerY});
+    EXPECT_EQ(grid->columnWidth(charge), width + 30);
+    EXPECT_EQ(grid->columnWidth(charge - 1), width);
+
+    // Fitted: the widest text of the column ("-1.60217733E-19") shows whole.
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, {border(charge), headerY});
+    const QFontMetrics metrics(grid->font());
+    const int text = metrics.horizontalAdvance(grid->Cell(charge, 1));
+    ASSERT_EQ(grid->Cell(charge, 1), "-1.60217733E-19");
+    EXPECT_GE(grid->columnWidth(charge), text + 2 + 1);
+    EXPECT_LE(grid->columnWidth(charge), text + 2 + 1 + 4);
+    EXPECT_GT(text + 2, 50) << "the text fits 50 px: the test shows nothing";
+
+    // A drag in the value rows selects cells and resizes nothing.
+    const int before = grid->columnWidth(3);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, {border(3), grid->rowViewportPosition(1) + 8});
+    QTest::mouseMove(view, {border(3) + 30, grid->rowViewportPosition(1) + 8});
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {border(3) + 30, grid->rowViewportPosition(1) + 8});
+    EXPECT_EQ(grid->columnWidth(3), before);
 }
 
 }  // namespace

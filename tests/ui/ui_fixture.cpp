@@ -10,48 +10,6 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     return QTest::qWaitFor(done, timeoutMs);
 }
 
-ReportWatcher::ReportWatcher(int holdMs, std::function<void()> onStacked)
-    : holdMs_(holdMs), onStacked_(std::move(onStacked)) {
-    connect(&poll_, &QTimer::timeout, this, &ReportWatcher::Poll);
-    poll_.start(5);
-}
-
-ReportWatcher::~ReportWatcher() {
-    poll_.stop();
-    for (Open& open : open_)
-        if (open.box) open.box->reject();
-}
-
-bool ReportWatcher::WaitForReports(int count, int timeoutMs) const {
-    return WaitUntil([&] { return reports_.size() >= count; }, timeoutMs);
-}
-
-void ReportWatcher::Poll() {
-    open_.removeIf([](const Open& open) { return open.box.isNull() || !open.box->isVisible(); });
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(w);
-        if (!box || !box->isVisible()) continue;
-        if (std::any_of(open_.begin(), open_.end(), [&](const Open& o) { return o.box == box; })) continue;
-        Report report{box->objectName(), box->windowTitle(), box->text(), box->icon(), {}};
-        for (QAbstractButton* button : box->buttons()) report.buttons.append(box->standardButton(button));
-        reports_.append(report);
-        Open open{box, {}};
-        open.since.start();
-        open_.append(open);
-    }
-    maxOpen_ = std::max(maxOpen_, int(open_.size()));
-    const bool stacked = open_.size() > 1;
-    if (stacked && onStacked_) onStacked_();
-    for (Open& open : open_) {
-        if (!stacked && open.since.elapsed() < holdMs_) continue;
-        if (QAbstractButton* ok = open.box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            open.box->reject();  // a box without OK is a failure the test sees in Reports()
-        if (!stacked) return;  // one at a time, the rest on the next poll
-    }
-}
-
 QStringList RowTexts(const TStringGrid& grid, int row) {
     QStringList texts;
     for (int c = 0; c < 9; ++c) texts << grid.Cell(c, row);

@@ -1,5 +1,5 @@
 // What the widget tests share: a fresh main window per test, drops on the
-// field, a watcher that answers the error report, and pixel helpers.
+// field, and pixel helpers (the report watcher is shared with the stress tests).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QList>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -17,6 +16,7 @@
 #include <memory>
 
 #include "particle.h"
+#include "report_watcher.h"
 #include "unit1.h"
 
 // Set in the environment of the child run that checks a foreign decimal symbol.
@@ -25,43 +25,6 @@ inline constexpr char LocaleChildVariable[] = "TORVIK_UI_LOCALE_CHILD";
 // Processes events until `done` holds or `timeoutMs` has passed. The timeout is
 // generous: it bounds a hang, it does not measure speed.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
-
-// Watches for the error report while it lives: polls every 5 ms for visible
-// message boxes, records each one once, tracks how many were open at the same
-// time, and presses OK after the box has been open for `holdMs`. Boxes that
-// stack are closed at once, after `onStacked` has had the chance to stop what
-// keeps opening them, so that a fault ends the test instead of hanging it.
-class ReportWatcher : public QObject {
-public:
-    struct Report {
-        QString objectName;
-        QString title;
-        QString text;
-        QMessageBox::Icon icon;
-        QList<QMessageBox::StandardButton> buttons;  // one entry per button shown
-    };
-
-    explicit ReportWatcher(int holdMs = 0, std::function<void()> onStacked = {});
-    ~ReportWatcher() override;
-
-    const QList<Report>& Reports() const { return reports_; }
-    int MaxOpen() const { return maxOpen_; }
-    bool WaitForReports(int count, int timeoutMs = 10000) const;
-
-private:
-    void Poll();
-
-    struct Open {
-        QPointer<QMessageBox> box;
-        QElapsedTimer since;
-    };
-    QTimer poll_;
-    int holdMs_;
-    std::function<void()> onStacked_;
-    QList<Open> open_;
-    QList<Report> reports_;
-    int maxOpen_ = 0;
-};
 
 // The texts of one sheet row, columns 0 to 8.
 QStringList RowTexts(const TStringGrid& grid, int row);

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
+#include <QMenu>
+#include <memory>
 
 #include "ui_fixture.h"
 
@@ -201,6 +203,28 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonExceptInTheSheet) {
     EXPECT_FALSE(form().drawLocus->isChecked());
     EXPECT_FALSE(form().ArrowREqualZero->isChecked());
 
+    // With Shift, Ctrl or Alt, Enter presses nothing, the focused button included.
+    const Case withModifiers[] = {
+        {form().BitBtn1, Qt::Key_Return, Qt::ShiftModifier},
+        {form().BitBtn1, Qt::Key_Return, Qt::ControlModifier},
+        {form().BitBtn1, Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier},
+        {form().Edit2, Qt::Key_Return, Qt::ShiftModifier},
+        {form().drawLocus, Qt::Key_Return, Qt::ControlModifier},
+    };
+    for (const Case& c : withModifiers) {
+        c.control->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(c.control, c.key, c.modifiers);
+        EXPECT_FALSE(form().Timer1->Enabled()) << c.control->objectName().toStdString() << " with modifiers "
+                                               << int(c.modifiers);
+        if (form().Timer1->Enabled()) form().BitBtn1->click();
+    }
+    // Without them it does, from the focused button too.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(form().BitBtn1, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(form().Timer1->Enabled());
+        form().BitBtn1->click();
+    }
+
     QTest::keyClick(form().StringGrid1, Qt::Key_Return);
     EXPECT_FALSE(form().Timer1->Enabled());
     QLineEdit* editor = CellEditor();
@@ -208,6 +232,36 @@ TEST_F(WindowTest, EnterPressesTheDefaultButtonExceptInTheSheet) {
     // Enter in the open editor finishes the edit; it does not start the run either.
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_FALSE(form().Timer1->Enabled());
+}
+
+// Texts Qt draws itself are Japanese too, such as the input fields' menu.
+TEST_F(WindowTest, QtsOwnTextsAreJapanese) {
+    std::unique_ptr<QMenu> menu(form().Edit1->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) texts << action->text().section(QLatin1Char('\t'), 0, 0);
+    EXPECT_EQ(texts, QStringList({"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)", "貼り付け(&P)",
+                                  "削除", "すべてを選択"}));
+}
+
+// The default texts show whole in their fields at the designed size: with the
+// cursor at the end the field has not scrolled, the cursor stands right of the
+// whole text and inside the field.
+TEST_F(WindowTest, DefaultTextsFitTheirFields) {
+    for (QLineEdit* edit : {form().Edit1, form().Edit2}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->setCursorPosition(0);
+        edit->grab();
+        const QRect start = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        edit->setCursorPosition(edit->text().size());
+        edit->grab();  // the field scrolls, if it must, when it is painted
+        const QRect end = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int text = QFontMetrics(edit->font()).horizontalAdvance(edit->text());
+        EXPECT_GE(end.center().x() - start.center().x(), text - 1);
+        EXPECT_LE(end.center().x(), edit->width() - 2);
+        EXPECT_EQ(edit->geometry().size(), QSize(121, 20));
+    }
+    EXPECT_EQ(form().Edit1->text(), "9000000000000000");
 }
 
 }  // namespace
