@@ -46,7 +46,6 @@ TReportBox::TReportBox(const QString& title, const QString& message, QWidget* ow
     text_->setLineWrapMode(QTextEdit::WidgetWidth);
     text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text_->setFocusPolicy(Qt::ClickFocus);
     text_->document()->setDocumentMargin(0);
     QPalette pal = text_->palette();
@@ -81,18 +80,24 @@ void TReportBox::FitToScreen() {
                              grid->itemAtPosition(1, 0)->sizeHint().height() + FrameAllowance;
 
     // One line per paragraph if that fits in half the screen, else wrapped there.
-    QTextDocument* doc = text_->document();
-    doc->setTextWidth(-1);
+    const QFontMetrics metrics = text_->fontMetrics();
+    int natural = 0;
+    for (const QString& line : message_.split(QLatin1Char('\n')))
+        natural = std::max(natural, metrics.horizontalAdvance(line) + 1);
     const int widest = std::max(MinTextWidth, area.width() / 2 - chromeWidth);
-    int width = std::clamp(int(std::ceil(doc->idealWidth())), MinTextWidth, widest);
+    const int width = std::clamp(natural, MinTextWidth, widest);
+    QTextDocument* doc = text_->document();
     doc->setTextWidth(width);
     int height = int(std::ceil(doc->size().height()));
+    const int tallest = std::max(metrics.lineSpacing(), area.height() - chromeHeight);
     int scrollBar = 0;
-    const int tallest = std::max(text_->fontMetrics().lineSpacing(), area.height() - chromeHeight);
     if (height > tallest) {
         // Too tall for the screen: the text scrolls beside its scroll bar.
+        text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_->verticalScrollBar());
         height = tallest;
+    } else {
+        text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     text_->setFixedSize(width + scrollBar, height);
 }

@@ -35,8 +35,8 @@ add_custom_target(torvik_icons ALL DEPENDS ${torvik_icon_pngs})
 
 # The Debian package. dpkg-shlibdeps finds the libraries the executable links
 # (Qt, the C++ runtime, libc); the rest is what Qt and the window load at run
-# time: the platform plugins that open a window on X11, and the Japanese font
-# the layout names.
+# time: the platform plugins that open a window on X11, Qt's own texts in
+# Japanese (the input fields' menu), and the Japanese font the layout names.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torvik)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -54,5 +54,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-ipafont-gothic")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-ipafont-gothic")
 include(CPack)

@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev locales
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils xclip openbox imagemagick
   fonts-ipafont-gothic
   desktop-file-utils appstream python3
 )

@@ -18,8 +18,11 @@ close request, the main window closes and the loop ends.
 
 Usage: torvik_e2e.py --binary PATH [--resources DIR] [--artefacts DIR] TEST...
 Tests: start_and_close drag_and_step bad_dt_reports clear_by_menu
-       close_while_running, or "all". Logs of the server and the program, and
-the screenshot of each failed check, go to the artefacts directory.
+       close_while_running command_line_ignored, and under the openbox window
+       manager (as users have one) wm_window wm_tab_from_editor wm_long_reports
+       wm_calm_failing_run; or "all". Logs of the server, the window manager and
+the program, and the screenshot of each failed check, go to the artefacts
+directory.
 """
 
 import argparse
@@ -36,8 +39,9 @@ import time
 
 # --- what the window is made of -------------------------------------------------
 
-WINDOW_LEFT, WINDOW_TOP = 192, 106  # client area on the screen (no frame without a WM)
-WINDOW_WIDTH, WINDOW_HEIGHT = 640, 480
+WINDOW_LEFT, WINDOW_TOP = 192, 106  # the window's outer top-left corner on the screen
+WINDOW_WIDTH, WINDOW_HEIGHT = 640, 480  # outer size, frame and title bar included
+CLIENT_MIN = (631, 449)  # the client area the controls need
 FIELD = (0, 0, 631, 279)  # Image3: left, top, width, height in client pixels
 IMAGE1 = (96, 296)  # positron icon, top-left
 IMAGE2 = (128, 296)  # electron icon, top-left
@@ -124,12 +128,14 @@ def read_xpm(path):
 
 
 class Shot:
-    """One screenshot read from binary PPM; origin is its top-left corner on the screen."""
+    """One screenshot read from binary PPM; origin is its top-left corner on the screen,
+    client the top-left corner of the window's client area."""
 
-    def __init__(self, data, name, origin):
+    def __init__(self, data, name, origin, client=(WINDOW_LEFT, WINDOW_TOP)):
         self.data = data
         self.name = name
         self.origin = origin
+        self.client = client
         fields, pos = [], 0
         while len(fields) < 4:
             while data[pos : pos + 1].isspace():
@@ -151,7 +157,7 @@ class Shot:
 
     def offset(self, x, y):
         """Byte offset of a client pixel of the window."""
-        sx, sy = WINDOW_LEFT + x - self.origin[0], WINDOW_TOP + y - self.origin[1]
+        sx, sy = self.client[0] + x - self.origin[0], self.client[1] + y - self.origin[1]
         if not (0 <= sx < self.width and 0 <= sy < self.height):
             raise Failure(f"client pixel ({x},{y}) is outside the screenshot")
         return (sy * self.width + sx) * 3
@@ -179,8 +185,12 @@ class Failure(Exception):
 
 
 class Session:
-    def __init__(self, binary, artefacts, name):
+    def __init__(self, binary, artefacts, name, wm=False):
         self.binary = binary
+        self.wm = wm  # run openbox as the window manager, as users have one
+        self.client = (WINDOW_LEFT, WINDOW_TOP)  # the client area's top-left on the screen
+        self.size = (WINDOW_WIDTH, WINDOW_HEIGHT)  # the client area's size
+        self.openbox = None
         self.artefacts = artefacts
         self.name = name
         self.shots = 0
@@ -220,19 +230,76 @@ class Session:
         for key in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                     "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "XAUTHORITY"):
             self.env.pop(key, None)
+        if self.wm:
+            self.start_window_manager()
 
-    def start_program(self):
+    def start_window_manager(self):
+        """openbox with its default configuration; ready once it announces itself on the root."""
+        self.logs.append(open(os.path.join(self.artefacts, f"{self.name}-openbox.log"), "w"))
+        config = os.path.join(self.runtime, "config")
+        os.makedirs(config, exist_ok=True)
+        env = dict(self.env, XDG_CONFIG_HOME=config)
+        self.openbox = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=self.logs[-1],
+                                        stderr=subprocess.STDOUT)
+        end = time.monotonic() + 20
+        while time.monotonic() < end:
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                 capture_output=True, text=True).stdout
+            if "window id" in out:
+                return
+            if self.openbox.poll() is not None:
+                raise Failure(f"openbox ended with code {self.openbox.returncode}")
+            time.sleep(0.1)
+        raise Failure("openbox did not announce itself within 20 s")
+
+    def start_program(self, args=()):
         self.logs.append(open(os.path.join(self.artefacts, f"{self.name}-torvik.log"), "w"))
-        self.program = subprocess.Popen([self.binary], env=self.env, stdout=self.logs[-1],
+        self.program = subprocess.Popen([self.binary, *args], env=self.env, stdout=self.logs[-1],
                                         stderr=subprocess.STDOUT)
         self.window = self.wait_for_window("^" + TITLE + "$")
-        geometry = self.xdo("getwindowgeometry", "--shell", self.window)
-        values = dict(line.split("=", 1) for line in geometry.split())
-        got = tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
-        expect(got == (WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT),
-               f"window geometry {got}, expected {(WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT)}")
+        if self.wm:
+            # Framed by the window manager, the window takes its size once it knows the frame.
+            end = time.monotonic() + 10
+            while self.frame() == (0, 0, 0, 0) or self.outer_geometry()[2:] != (WINDOW_WIDTH, WINDOW_HEIGHT):
+                if time.monotonic() >= end:
+                    break
+                time.sleep(0.1)
+        else:
+            got = self.client_geometry()
+            expect(got == (WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT),
+                   f"window geometry {got}, expected {(WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT)}")
+        x, y, w, h = self.client_geometry()
+        self.client, self.size = (x, y), (w, h)
         # The client area is filled in by the first paint: wait until the icons show.
         self.poll(lambda s: icon_at(s, IMAGE1, self.positron), "the window is painted")
+
+    def client_geometry(self, window=None):
+        """Left, top, width and height of a window's client area on the screen (xwininfo)."""
+        out = subprocess.run(["xwininfo", "-id", str(window or self.window)], env=self.env,
+                             capture_output=True, text=True).stdout
+        values = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        try:
+            return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
+                                                  "Width", "Height"))
+        except (KeyError, ValueError):
+            raise Failure(f"xwininfo gave no geometry for window {window or self.window}: {out!r}")
+
+    def frame(self, window=None):
+        """The window manager's frame around a window: left, right, top, bottom (0s without one)."""
+        out = subprocess.run(["xprop", "-id", str(window or self.window), "_NET_FRAME_EXTENTS"],
+                             env=self.env, capture_output=True, text=True).stdout
+        if "=" not in out:
+            return (0, 0, 0, 0)
+        return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+    def outer_geometry(self, window=None):
+        """Left, top, width and height of a window with its frame and title bar."""
+        x, y, w, h = self.client_geometry(window)
+        left, right, top, bottom = self.frame(window)
+        return (x - left, y - top, w + left + right, h + top + bottom)
 
     def wait_for_window(self, pattern, deadline=30):
         end = time.monotonic() + deadline
@@ -267,6 +334,9 @@ class Session:
         if self.program is not None and self.program.poll() is None:
             self.program.kill()
             self.program.wait()
+        if self.openbox is not None and self.openbox.poll() is None:
+            self.openbox.terminate()
+            self.openbox.wait()
         if self.xvfb is not None:
             self.xvfb.terminate()
             try:
@@ -291,15 +361,15 @@ class Session:
 
     def click(self, x, y, button=1):
         """Click at a client point of the window."""
-        self.xdo("mousemove", WINDOW_LEFT + x, WINDOW_TOP + y, "sleep", "0.2", "click", button)
+        self.xdo("mousemove", self.client[0] + x, self.client[1] + y, "sleep", "0.2", "click", button)
 
     def park(self):
         self.xdo("mousemove", *PARK)
 
     def drag(self, source, target):
         """Drag from one client point to another the way a hand does."""
-        sx, sy = WINDOW_LEFT + source[0], WINDOW_TOP + source[1]
-        tx, ty = WINDOW_LEFT + target[0], WINDOW_TOP + target[1]
+        sx, sy = self.client[0] + source[0], self.client[1] + source[1]
+        tx, ty = self.client[0] + target[0], self.client[1] + target[1]
         self.xdo("mousemove", sx, sy, "sleep", "0.2", "mousedown", "1", "sleep", "0.2")
         x, y = sx, sy
         for d in (5, 10, 20):
@@ -321,14 +391,15 @@ class Session:
         if whole_screen:
             crop, origin = [], (0, 0)
         else:
-            crop = ["-crop", f"{WINDOW_WIDTH}x{WINDOW_HEIGHT}+{WINDOW_LEFT}+{WINDOW_TOP}", "+repage"]
-            origin = (WINDOW_LEFT, WINDOW_TOP)
+            crop = ["-crop", f"{self.size[0]}x{self.size[1]}+{self.client[0]}+{self.client[1]}", "+repage"]
+            origin = self.client
         out = subprocess.run(["import", "-window", "root", *crop, "-depth", "8", "ppm:-"],
                              env=self.env, capture_output=True)
         if out.returncode != 0:
             raise Failure("import failed: " + out.stderr.decode(errors="replace").strip())
         self.shots += 1
-        return Shot(out.stdout, os.path.join(self.artefacts, f"{self.name}-{self.shots:02d}"), origin)
+        return Shot(out.stdout, os.path.join(self.artefacts, f"{self.name}-{self.shots:02d}"), origin,
+                    self.client)
 
     def poll(self, problem, what, deadline=20, pause=0.2):
         """Take screenshots until problem(shot) is None; fail with its last text."""
@@ -593,7 +664,8 @@ def report_windows(s):
 
 def missing_tool():
     """The first X tool the tests drive that is not installed, or None."""
-    return next((t for t in ("Xvfb", "xdotool", "import", "convert") if shutil.which(t) is None), None)
+    return next((t for t in ("Xvfb", "xdotool", "import", "convert", "xwininfo", "xprop", "xclip", "openbox")
+                 if shutil.which(t) is None), None)
 
 
 def wait_report(s, what, deadline=15):
@@ -630,7 +702,7 @@ def test_bad_dt_reports(s):
     ids = wait_report(s, "from the next tick")
     expect(len(ids) == 1, f"{len(ids)} reports open at once")
     # Close it and press the button at once, well before the next tick is due.
-    bx, by = WINDOW_LEFT + BUTTON[0] + 37, WINDOW_TOP + BUTTON[1] + 20
+    bx, by = s.client[0] + BUTTON[0] + 37, s.client[1] + BUTTON[1] + 20
     s.xdo("key", "Return", "sleep", "0.1", "mousemove", bx, by, "click", "1")
     wait_no_report(s, "on Return before the button press")
     s.park()
@@ -652,7 +724,7 @@ def test_clear_by_menu(s):
     s.click(x, y, button=3)
     # The menu opens at the pointer, down and to the right: the window's free strip
     # below the pointer shows something other than the window colour.
-    strip = [(x + dx, y + dy) for dx in range(2, 120) for dy in range(2, WINDOW_HEIGHT - y)]
+    strip = [(x + dx, y + dy) for dx in range(2, 120) for dy in range(2, s.size[1] - y)]
     s.poll(lambda sh: None if any(sh.at(*p) != background for p in strip) else "no menu under the pointer",
            "the pop-up menu opens", deadline=10)
     s.xdo("key", "c")
@@ -675,22 +747,207 @@ def test_close_while_running(s):
     expect(code == 0, f"exit code {code} after closing the window while running")
 
 
+# --- the window under a window manager, keyboard and reports -----------------------
+
+EDIT1 = (32, 344, 121, 20)
+SHEET = (160, 280)  # StringGrid1's top-left; 1-px frame, 51-px columns, 18-px rows with their lines
+SCREEN = (1024, 768)
+
+
+def cell_centre(col, row):
+    return (SHEET[0] + 1 + 51 * col + 25, SHEET[1] + 1 + 18 * row + 9)
+
+
+def clipboard(s):
+    """The text on the clipboard, as another program reads it."""
+    out = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=s.env, capture_output=True,
+                         timeout=10)
+    return out.stdout.decode("utf-8", errors="replace") if out.returncode == 0 else None
+
+
+def paste_into(s, rect, text):
+    """Put text into an input field as a person pastes it: clipboard, click, select all, Ctrl+V."""
+    subprocess.run(["xclip", "-i", "-selection", "clipboard"], env=s.env, input=text.encode(), stderr=subprocess.DEVNULL,
+                   check=True, timeout=10)
+    s.click(rect[0] + 60, rect[1] + 10)
+    s.xdo("key", "ctrl+a", "ctrl+v")
+    s.park()
+
+
+def report_text(s):
+    """The open report's whole text, copied with Ctrl+C (OK has the focus)."""
+    s.xdo("key", "ctrl+c")
+    time.sleep(0.2)
+    return clipboard(s)
+
+
+def expect_no_report(s, seconds, what):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if report_windows(s):
+            expect(False, f"a report appeared {what}", s.shot(whole_screen=True))
+        time.sleep(0.05)
+    s.check_running()
+
+
+def quoted(text):
+    return f"'{text}' は浮動小数点数ではありません."
+
+
+def test_command_line_ignored(s):
+    """Started with Qt's own options: none of them acts (they would mirror the window,
+    paint it red, keep it off the X server or rename it)."""
+    shot = s.shot()  # start_program found the window on X, at its place, titled as designed
+    expect(s.title() == TITLE, f"title {s.title()!r}")
+    background = window_colour(shot)
+    expect(background != (255, 0, 0), "the style sheet given on the command line was applied", shot)
+    # Left to right: the sheet's fixed column stands at its left, a value cell right of it.
+    fixed, value = shot.at(*cell_centre(0, 1)), shot.at(*cell_centre(8, 1))
+    expect(fixed == background and value == (255, 255, 255),
+           f"the sheet is mirrored: fixed column {hexcolour(fixed)}, last column {hexcolour(value)}", shot)
+    problem = icon_at(shot, IMAGE2, s.electron)
+    expect(problem is None, f"the electron icon is not at its place: {problem}", shot)
+
+
+def ink_columns(shot, rect):
+    """x of the columns inside a field's frame that hold dark (text) pixels."""
+    left, top, width, height = rect
+    return [x for x in range(left + 1, left + width - 1)
+            if any(sum(shot.at(x, y)) < 3 * 110 for y in range(top + 2, top + height - 2))]
+
+
+def test_wm_window(s):
+    """Under openbox: 640x480 at (192, 106) frame included; k0 shows whole; Enter with
+    Shift, Ctrl or Alt presses nothing, not even on the focused button."""
+    outer = s.outer_geometry()
+    expect(s.frame() != (0, 0, 0, 0), "openbox put no frame around the window")
+    expect(outer == (WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT),
+           f"outer geometry {outer} with frame {s.frame()}, expected "
+           f"{(WINDOW_LEFT, WINDOW_TOP, WINDOW_WIDTH, WINDOW_HEIGHT)}")
+    expect(s.size[0] >= CLIENT_MIN[0] and s.size[1] >= CLIENT_MIN[1], f"client area {s.size}")
+
+    # "9000000000000000": sixteen digits, the last one whole, room to spare before the border.
+    s.park()
+    shot = s.shot()
+    columns = ink_columns(shot, EDIT1)
+    glyphs = sum(1 for i, x in enumerate(columns) if i == 0 or columns[i - 1] != x - 1)
+    right = EDIT1[0] + EDIT1[2] - 2  # the last column inside the frame
+    expect(columns and glyphs == 16 and columns[-1] <= right - 2,
+           f"k0 field: {glyphs} glyphs, ink up to x={columns[-1] if columns else None} "
+           f"(inner edge {right})", shot)
+
+    paste_into(s, EDIT2, "abc")  # a press of the button would report at once
+    s.xdo("key", "shift+Tab", "shift+Tab")  # Edit2 -> Edit1 -> the button
+    for keys in ("shift+Return", "ctrl+Return", "alt+Return", "shift+KP_Enter"):
+        s.xdo("key", keys)
+        expect_no_report(s, 0.6, f"after {keys} on the focused button")
+    s.xdo("key", "Return")
+    wait_report(s, "after Return on the focused button")
+    s.xdo("key", "Return")  # OK
+    wait_no_report(s, "on Return")
+    s.xdo("key", "Return")  # right after the report: stops the half-started run
+    expect_no_report(s, 2.5, "after Enter stopped the run")
+
+
+def test_wm_tab_from_editor(s):
+    """Under openbox: Tab in a cell's editor goes to the button, the cell keeps the text,
+    and Enter there starts the run, whose first tick reads that text."""
+    s.drag((IMAGE2[0] + ICON // 2, IMAGE2[1] + ICON // 2), (300, 120))
+    s.poll_title(COUNT_PREFIX + "1")
+    s.click(*cell_centre(3, 1))  # Vx of the particle
+    s.xdo("type", "--delay", "50", "zz")
+    s.xdo("key", "Tab", "sleep", "0.2", "key", "Return")
+    wait_report(s, "from the first tick reading the edited cell")
+    text = report_text(s)
+    expect(text == quoted("zz"), f"report text {text!r}")
+    s.xdo("key", "Return", "sleep", "0.3", "key", "Return")  # OK, then Enter stops the run
+    expect_no_report(s, 1.0, "after Enter stopped the run")
+
+
+def test_wm_long_reports(s):
+    """Under openbox: long reports wrap within about half the screen, a very long one
+    scrolls inside a box that stays on the screen; the whole text can be copied."""
+    for name, text, tall in (("300 letters without a space", "x" * 300, False),
+                             ("2048 Japanese characters", "電" * 2048, True)):
+        paste_into(s, EDIT2, text)
+        s.click(BUTTON[0] + 37, BUTTON[1] + 20)
+        s.park()
+        report = wait_report(s, f"for {name}")[0]
+        time.sleep(0.3)  # framed and placed by the window manager
+        x, y, w, h = s.outer_geometry(report)
+        shot = s.shot(whole_screen=True)
+        expect(x >= 0 and y >= 0 and x + w <= SCREEN[0] and y + h <= SCREEN[1],
+               f"{name}: the report ({x}, {y}, {w}x{h}) is not wholly on the screen", shot)
+        expect(w <= SCREEN[0] // 2 + 40, f"{name}: the report is {w} px wide", shot)
+        if tall:
+            expect(h >= SCREEN[1] // 2, f"{name}: the report is only {h} px high", shot)
+        copied = report_text(s)
+        expect(copied == quoted(text), f"{name}: Ctrl+C copied {len(copied or '')} characters, "
+               f"not the {len(quoted(text))} of the message")
+        s.xdo("key", "Return")  # OK
+        wait_no_report(s, "on Return")
+        s.xdo("key", "Return")  # stop the half-started run
+        expect_no_report(s, 1.5, "after Enter stopped the run")
+
+
+def test_wm_calm_failing_run(s):
+    """Under openbox, at a person's pace: a run failing every 50 ms; OK by mouse, 0.7 s to
+    the button, a click, and the run is over; then the same with Enter, Enter."""
+    s.click(EDIT1[0] + 60, EDIT1[1] + 10)
+    s.xdo("key", "ctrl+a", "type", "k0?")
+    bx, by = s.client[0] + BUTTON[0] + 37, s.client[1] + BUTTON[1] + 20
+    for how in ("mouse", "keyboard"):
+        s.click(BUTTON[0] + 37, BUTTON[1] + 20)
+        report = wait_report(s, f"from the failing run ({how})")[0]
+        if how == "mouse":
+            time.sleep(0.3)
+            x, y, w, h = s.client_geometry(report)
+            # OK stands in the box's bottom-right corner.
+            s.xdo("mousemove", x + w - 45, y + h - 22, "sleep", "0.2", "click", "1")
+            wait_no_report(s, "on a click on OK")
+            px, py = x + w - 45, y + h - 22
+            for k in range(1, 8):  # 0.7 s on the way to the button
+                s.xdo("mousemove", round(px + (bx - px) * k / 7), round(py + (by - py) * k / 7))
+                time.sleep(0.1)
+            s.xdo("click", "1")
+        else:
+            s.xdo("key", "Return")
+            wait_no_report(s, "on Return")
+            s.xdo("key", "Return")
+        s.park()
+        expect_no_report(s, 2.5, f"after the run was stopped ({how})")
+
+
 TESTS = {
     "start_and_close": test_start_and_close,
     "drag_and_step": test_drag_and_step,
     "bad_dt_reports": test_bad_dt_reports,
     "clear_by_menu": test_clear_by_menu,
     "close_while_running": test_close_while_running,
+    "command_line_ignored": test_command_line_ignored,
+    "wm_window": test_wm_window,
+    "wm_tab_from_editor": test_wm_tab_from_editor,
+    "wm_long_reports": test_wm_long_reports,
+    "wm_calm_failing_run": test_wm_calm_failing_run,
 }
 
 
+def qt_options(artefacts):
+    """Options Qt would act on, were they given to it: mirror, restyle, hide, rename."""
+    sheet = os.path.join(artefacts, "red.qss")
+    with open(sheet, "w") as f:
+        f.write("QWidget { background-color: #FF0000; }\n")
+    return ["-reverse", "-stylesheet", sheet, "-platform", "offscreen", "-qwindowtitle", "x",
+            "-geometry", "300x200+0+0"]
+
+
 def run(name, binary, artefacts, resources):
-    session = Session(binary, artefacts, name)
+    session = Session(binary, artefacts, name, wm=name.startswith("wm_"))
     load_icons(session, resources)
     started = time.monotonic()
     try:
         session.start_server()
-        session.start_program()
+        session.start_program(qt_options(artefacts) if name == "command_line_ignored" else ())
         TESTS[name](session)
         if session.program.poll() is None:
             # Still running: it must still close cleanly.

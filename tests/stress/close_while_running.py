@@ -20,7 +20,7 @@ Every fifth launch has dt "abc": the press opens the error report, and the
 close request comes while the report is open; then the report is answered
 (its own close request). A window that its modal report blocks may refuse the
 request, as the original toolkit's disabled window does: then it is asked
-again right after the answer, within the half second in which no tick runs.
+again right after the answer, while the ticks are still held after the report.
 Either way the program must then end with exit code 0, and not go on without
 a window or with further reports.
 
@@ -82,8 +82,8 @@ class Launch(e2e.Session):
     def drag(self, source, target):
         """A drag as a quick hand makes it: press, three small moves to start the
         drag, four moves to the target, release; all in one xdotool call."""
-        sx, sy = e2e.WINDOW_LEFT + source[0], e2e.WINDOW_TOP + source[1]
-        tx, ty = e2e.WINDOW_LEFT + target[0], e2e.WINDOW_TOP + target[1]
+        sx, sy = self.client[0] + source[0], self.client[1] + source[1]
+        tx, ty = self.client[0] + target[0], self.client[1] + target[1]
         args = ["mousemove", sx, sy, "sleep", "0.1", "mousedown", "1", "sleep", "0.1"]
         x, y = sx, sy
         for d in (5, 10, 20):
@@ -134,7 +134,7 @@ def close_around_report(s, stats):
     # The user answers the report (its own close request is its OK).
     e2e.send_delete_window(s.env["DISPLAY"], int(reports[0]))
     if refused:
-        s.close_window()  # and asks again, well within the half second without ticks
+        s.close_window()  # and asks again, while the ticks are held after the report
     # The program must now end. Count what it shows meanwhile.
     seen = set(reports)
     end = time.monotonic() + 10

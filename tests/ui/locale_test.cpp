@@ -28,7 +28,7 @@ TEST(DecimalSeparator, FollowsTheUsersLocale) {
         GTEST_SKIP() << "Qt gives no comma for de_DE here:\n" << output.toStdString();
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
 }
 
 class LocaleChild : public FormTest {
@@ -50,6 +50,20 @@ TEST_F(LocaleChild, WindowWritesAndReadsTheCommaOfTheLocale) {
     form().BitBtn1->click();
     EXPECT_EQ(form().Timer1->Interval(), 100u);
     form().BitBtn1->click();
+}
+
+// The layout's default numbers are shown with the locale's symbol, so that the
+// window works out of the box: the first press starts a 50-ms run.
+TEST_F(LocaleChild, DefaultNumbersShowTheSymbolOfTheLocale) {
+    EXPECT_EQ(form().Edit1->text(), "9000000000000000");
+    EXPECT_EQ(form().Edit2->text(), "0,05");
+    ReportWatcher watcher;
+    form().BitBtn1->click();
+    EXPECT_TRUE(form().Timer1->Running());
+    EXPECT_EQ(form().Timer1->Interval(), 50u);
+    EXPECT_FALSE(form().Edit2->isEnabled());
+    form().BitBtn1->click();
+    EXPECT_EQ(watcher.Seen(), 0) << watcher.Last()->text.toStdString();
 }
 
 TEST_F(LocaleChild, LocaleChangeReadsTheSymbolAgain) {

@@ -45,6 +45,8 @@ void FormTest::SetUp() {
     Form1 = form_.get();
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    // Whatever an earlier test left held after its last report ends here.
+    ActLikeAUser(form_.get());
 }
 
 void FormTest::TearDown() {
