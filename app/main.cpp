@@ -2,11 +2,10 @@
 // error report. The particle table is built before main runs and destroyed
 // after it returns; the window is destroyed before that.
 #include <QApplication>
-#include <memory>
 
 #include "startup.h"
 #include "tapplication.h"
-#include "unit1.h"
+#include "tqtform1.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (...) {
-            TApplication::HandleException(std::current_exception());
+            Application.HandleException(std::current_exception());
             return false;
         }
     }
@@ -36,22 +35,17 @@ int main(int argc, char* argv[]) {
     TQtApplication app(qtArgc, qtArgv);
     try {
         ConfigureApplication();
-        std::unique_ptr<TForm1> form;
-        try {
-            form = std::make_unique<TForm1>();
-            Form1 = form.get();
-            Form1->show();
+        {
+            // The window with its behaviour: Form1 points at the behaviour
+            // while it lives; the window, its controls and its timer go first.
+            TQtForm1 window;
+            window.show();
             QApplication::exec();
-        } catch (...) {
-            Form1 = nullptr;
-            form.reset();
-            throw;
         }
-        Form1 = nullptr;  // the window, its controls and its timer go first
     } catch (const Exception& e) {
-        TApplication::ShowException(e);
+        Application.ShowException(e);
     } catch (...) {
-        TApplication::ShowException(Exception(std::string()));
+        Application.ShowException(Exception(std::string()));
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "treportbox.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -14,6 +15,8 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
+
+#include "tapplication.h"
 
 namespace {
 
@@ -111,4 +114,25 @@ void TReportBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TQtReport::ShowReport(const std::string& title, const std::string& text) {
+    // A drag or a press in progress ends, as it would when the box takes the mouse.
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    QWidget* owner = QApplication::activeWindow();
+    const bool quitOnClose = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);  // the report may outlive the window
+    {
+        TReportBox box(QString::fromStdString(title), QString::fromStdString(text), owner);
+        box.exec();
+    }
+    QApplication::setQuitOnLastWindowClosed(quitOnClose);
+    Application.ReportClosed();
+    // The window was closed while the report was open: the program ends now,
+    // as closing it would have done (without a running loop this does nothing).
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool anyShown = std::any_of(windows.begin(), windows.end(), [](QWidget* w) {
+        return w->isVisible() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip);
+    });
+    if (quitOnClose && !anyShown) QApplication::quit();
 }

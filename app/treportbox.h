@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "controls.h"
+
 class QPushButton;
 class QTextEdit;
 
@@ -32,4 +34,12 @@ private:
     QString message_;
     QTextEdit* text_;
     QPushButton* ok_;
+};
+
+// The standard error report on Qt: one TReportBox at a time, modal, owned by
+// the active window; the program ends after it when its window was closed
+// meanwhile.
+class TQtReport : public TReportView {
+public:
+    void ShowReport(const std::string& title, const std::string& text) override;
 };

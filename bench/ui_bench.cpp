@@ -14,7 +14,7 @@
 #include "simulation.h"
 #include "tapplication.h"
 #include "startup.h"
-#include "unit1.h"
+#include "tqtform1.h"
 
 namespace {
 
@@ -27,13 +27,13 @@ void ResetTable() {
     ParticleCount = 0;
 }
 
-void PlaceAll(TForm1& form) {
-    form.ClearClick(form.Clear);
+void PlaceAll(TQtForm1& form) {
+    form.Form->ClearClick(form.Clear);
     for (int i = 0; i < 8; ++i)
-        form.Image3DragDrop(form.Image3, i % 2 ? form.Image2 : form.Image1, DropPoints[i][0], DropPoints[i][1]);
+        form.Form->Image3DragDrop(form.Image3, i % 2 ? form.Image2 : form.Image1, DropPoints[i][0], DropPoints[i][1]);
 }
 
-TForm1* form = nullptr;
+TQtForm1* form = nullptr;
 
 // Each iteration starts from the same eight dropped particles, so every tick
 // computes the same pushes.
@@ -42,7 +42,7 @@ void BM_WindowTick(benchmark::State& state) {
         state.PauseTiming();
         PlaceAll(*form);
         state.ResumeTiming();
-        form->Timer1Timer(form->Timer1);
+        form->Form->Timer1Timer(form->Timer1);
         form->repaint();  // the field and the sheet, painted now
     }
 }
@@ -89,7 +89,7 @@ double TickRate() {
         ++ticks;
         step();
     };
-    form->BitBtn1Click(form->BitBtn1);
+    form->Form->BitBtn1Click(form->BitBtn1);
     const std::uint32_t interval = form->Timer1->Interval();
     QElapsedTimer clock;
     clock.start();
@@ -97,7 +97,7 @@ double TickRate() {
     QTimer::singleShot(3000, &loop, &QEventLoop::quit);
     loop.exec();
     const double elapsedMs = clock.elapsed();
-    form->BitBtn1Click(form->BitBtn1);
+    form->Form->BitBtn1Click(form->BitBtn1);
     form->Timer1->OnTimer = step;
     return ticks / (elapsedMs / interval);
 }
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ConfigureApplication();
-    TForm1 window;
-    Form1 = form = &window;
+    TQtForm1 window;
+    form = &window;
     window.show();
     SetDecimalSeparator(".");
 
@@ -120,6 +120,5 @@ int main(int argc, char** argv) {
     if (tick > 0 && model > 0)
         std::printf("ratio window tick / model step = %.2f\n", tick / model);
     std::printf("tick rate at 1 ms, 8 particles, trails off = %.3f of nominal (goal >= 0.9)\n", TickRate());
-    Form1 = nullptr;
     return 0;
 }

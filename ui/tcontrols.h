@@ -1,14 +1,20 @@
-// The button with a glyph strip and the check box with its caption on the left.
+// The window's controls on Qt as the window's behaviour sees them: the button
+// with a glyph strip, the check box with its caption on the left, the input
+// field and the menu item.
 #pragma once
 
+#include <QAction>
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include "controls.h"
 
 // A push button that shows one 16×16 glyph of a strip of NumGlyphs: glyph 0
 // normally, 1 when disabled, 2 while held down. The colour of the strip's
 // bottom-left pixel is transparent. The window's default button when Default.
-class TBitBtn : public QPushButton {
+class TBitBtn : public QPushButton, public TControl {
     Q_OBJECT
 public:
     explicit TBitBtn(QWidget* parent);
@@ -27,12 +33,30 @@ private:
 };
 
 // A check box whose caption stands on the left and whose box on the right.
-class TCheckBox : public QCheckBox {
+class TCheckBox : public QCheckBox, public TCheckControl {
     Q_OBJECT
 public:
     using QCheckBox::QCheckBox;
+    bool Checked() const override { return isChecked(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A single-line input field.
+class TEdit : public QLineEdit, public TEditControl {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+    std::string Text() const override { return text().toStdString(); }
+    void SetEnabled(bool enabled) override { setEnabled(enabled); }
+};
+
+// An item of the pop-up menu.
+class TMenuItem : public QAction, public TMenuItemControl {
+    Q_OBJECT
+public:
+    using QAction::QAction;
+    void SetEnabled(bool enabled) override { setEnabled(enabled); }
 };

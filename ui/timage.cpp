@@ -5,7 +5,16 @@
 #include <QDragEnterEvent>
 #include <QPainter>
 
-#include "tapplication.h"
+#include "pictures.h"
+#include "tapplication.h"  // Guarded
+
+QImage PictureImage(const std::string& name) {
+    const TPicture& picture = WindowPicture(name);
+    QImage image(picture.Width, picture.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.Height; ++y)
+        for (int x = 0; x < picture.Width; ++x) image.setPixel(x, y, picture.Pixel(x, y));
+    return image;
+}
 
 const QString TImage::DragMimeType = QStringLiteral("application/x-torvik-particle");
 

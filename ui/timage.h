@@ -8,14 +8,17 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
 
-#include "particle.h"
+#include "controls.h"
 #include "tframepacer.h"
 
-enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 enum class TDragMode { dmManual, dmAutomatic };
 
-class TImage : public QWidget, public TField {
+// A picture of the window (WindowPicture) as a Qt image, ARGB32.
+QImage PictureImage(const std::string& name);
+
+class TImage : public QWidget, public TImageControl {
     Q_OBJECT
 public:
     explicit TImage(QWidget* parent);

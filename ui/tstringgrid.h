@@ -9,7 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include "particle.h"
+#include "controls.h"
 #include "tframepacer.h"
 
 class TStringGridModel : public QAbstractTableModel {
@@ -36,7 +36,7 @@ private:
     int rowCount_;
 };
 
-class TStringGrid : public QTableView, public TSheet {
+class TStringGrid : public QTableView, public TSheetControl {
     Q_OBJECT
 public:
     explicit TStringGrid(QWidget* parent);
@@ -46,8 +46,9 @@ public:
 
     QString Cell(int col, int row) const { return model_->Cell(col, row); }
     void SetCell(int col, int row, const QString& text) { model_->SetCell(col, row, text); }
-    int RowCount() const { return model_->RowCount(); }
-    void SetRowCount(int rows);
+    int RowCount() const override { return model_->RowCount(); }
+    void SetRowCount(int rows) override;
+    void SetEnabled(bool enabled) override { setEnabled(enabled); }
     int ColCount() const { return model_->columnCount(); }
     void SetDefaultColWidth(int width);    // px, without the grid line
     void SetDefaultRowHeight(int height);  // px, without the grid line

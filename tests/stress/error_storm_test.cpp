@@ -118,7 +118,7 @@ TEST_P(ErrorStorm, NeverTwoReportsWindowResponsiveAndOnePressEndsIt) {
     stormOver = true;
     const int duringStorm = watcher.Seen();
     // The timer keeps failing: the next report comes, closes, and the press follows.
-    ASSERT_TRUE(WaitUntil([&] { return pressed && !TApplication::ReportOpen(); }, 30000))
+    ASSERT_TRUE(WaitUntil([&] { return pressed && !Application.ReportOpen(); }, 30000))
         << "no report closed within 30 s after the storm";
     ASSERT_TRUE(WaitUntil([&] { return !w->Timer1->Enabled(); }, 10000)) << "the press did not stop the timer";
     const int atStop = watcher.Seen();

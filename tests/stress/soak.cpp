@@ -222,7 +222,7 @@ private:
     Options o_;
     Rng rng_;
     FreshWindow* window_ = nullptr;
-    TForm1* w_ = nullptr;
+    TQtForm1* w_ = nullptr;
     ReportWatcher* watcher_ = nullptr;
     long steps_ = 0;
     long cycle_ = 0;
@@ -393,7 +393,9 @@ void Soak::Refuse(int kind) {
                                                        "' instead of '" + expected.toStdString() + "'");
         Expect(watcher_->Last()->title == "torvik", "report not titled torvik");
     }
-    Expect(!TApplication::ReportOpen() && VisibleReports().isEmpty(), "a report is still open");
+    Expect(!Application.ReportOpen() && VisibleReports().isEmpty(), "a report is still open");
+    // The user goes on (a key), which ends the time in which ticks wait after a report.
+    ActLikeAUser(w_);
 }
 
 void Soak::Tick() {
@@ -499,7 +501,7 @@ int Soak::Run() {
         // what they allocate for good (the box's fonts and icon) is in before
         // the warm-up ends.
         if (cycle_ == 5 || cycle_ % 25 == 0) {
-            Guarded([&] { w_->ClearClick(w_->Clear); });
+            Guarded([&] { w_->Form->ClearClick(w_->Clear); });
             ++clears_;
             Expect(ParticleCount == 0 && w_->StringGrid1->RowCount() == 2, "clearing left particles or rows");
             DropEight();

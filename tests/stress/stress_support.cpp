@@ -14,7 +14,6 @@
 #include "particle.h"
 #include "tapplication.h"
 #include "startup.h"
-#include "ttimer.h"
 
 void PrepareEnvironment() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -48,14 +47,12 @@ void ProcessEventsFor(int ms) {
 FreshWindow::FreshWindow() {
     for (TParticle& p : Particles) p.Init();
     ParticleCount = 0;
-    form_ = std::make_unique<TForm1>();
-    Form1 = form_.get();
+    form_ = std::make_unique<TQtForm1>();
     form_->show();
     exposed_ = WaitUntil([&] { return form_->isVisible() && !form_->visibleRegion().isEmpty(); }, 20000);
 }
 
 FreshWindow::~FreshWindow() {
-    Form1 = nullptr;
     form_.reset();
     for (TParticle& p : Particles) p.Init();
     ParticleCount = 0;
@@ -64,8 +61,8 @@ FreshWindow::~FreshWindow() {
 void FreshWindow::PressButton() const { form_->BitBtn1->click(); }
 
 void FreshWindow::Drop(bool electron, int x, int y) const {
-    TForm1* w = form_.get();
-    Guarded([&] { w->Image3DragDrop(w->Image3, electron ? w->Image2 : w->Image1, x, y); });
+    TQtForm1* w = form_.get();
+    Guarded([&] { w->Form->Image3DragDrop(w->Image3, electron ? w->Image2 : w->Image1, x, y); });
 }
 
 PaintCounter::PaintCounter(QWidget* target) : target_(target) { target->installEventFilter(this); }

@@ -187,7 +187,7 @@ TEST_F(FieldTest, FieldShowsTheButtonFaceWithoutPictureAndWhiteWithOne) {
     EXPECT_EQ(otherThan(0xFFFFFF, {icon}), 0);
     EXPECT_EQ(IconMismatches(form().grab(field).toImage(), icon.topLeft(), form().Image1->Picture()), 0);
 
-    form().ClearClick(form().Clear);
+    form().Form->ClearClick(form().Clear);
     EXPECT_FALSE(form().Image3->HasPicture());
     EXPECT_EQ(otherThan(face, {}), 0);
 }

@@ -81,7 +81,7 @@ TEST_F(PlacementTest, DropPointIsClampedIntoTheField) {
                           {{615, 10}, {615, 10}},   {{10, 263}, {10, 263}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "drop at " << c.drop.x() << ", " << c.drop.y());
-        form().ClearClick(form().Clear);
+        form().Form->ClearClick(form().Clear);
         ASSERT_TRUE(Drop(form().Image2, c.drop.x(), c.drop.y()));
         EXPECT_EQ(Particles[0].X, c.position.x());
         EXPECT_EQ(Particles[0].Y, c.position.y());

@@ -34,7 +34,7 @@ TEST(WithFullStop, AppendsAFullStopUnlessTheLastCharacterSortsAtOrBelowIt) {
         {"full-width exclamation", "置けません！", "置けません！."},
         {"empty", "", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(TApplication::WithFullStop(c.message), c.shown) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(QString::fromStdString(TApplication::WithFullStop(c.message.toStdString())), c.shown) << c.name;
 }
 
 using ReportTest = FormTest;
@@ -50,12 +50,12 @@ TEST_F(ReportTest, HandlerErrorIsShownInACriticalBoxTitledWithTheApplication) {
     EXPECT_EQ(report.text, "'k0?' は浮動小数点数ではありません.");
     EXPECT_TRUE(report.stopIcon);
     EXPECT_TRUE(report.onlyOk) << report.buttons.join(", ").toStdString();
-    EXPECT_FALSE(TApplication::ReportOpen());
+    EXPECT_FALSE(Application.ReportOpen());
 }
 
 TEST_F(ReportTest, AnythingThatIsNoErrorIsShownWithoutText) {
     ReportWatcher watcher;
-    TApplication::HandleException(std::make_exception_ptr(42));
+    Application.HandleException(std::make_exception_ptr(42));
     ASSERT_EQ(watcher.Reports().size(), 1);
     EXPECT_EQ(watcher.Reports()[0].title, "torvik");
     EXPECT_EQ(watcher.Reports()[0].text, QString());
@@ -65,7 +65,7 @@ TEST_F(ReportTest, AnythingThatIsNoErrorIsShownWithoutText) {
 
 TEST_F(ReportTest, SilentErrorShowsNothing) {
     ReportWatcher watcher;
-    TApplication::HandleException(std::make_exception_ptr(EAbort("quiet")));
+    Application.HandleException(std::make_exception_ptr(EAbort("quiet")));
     QTest::qWait(30);
     EXPECT_TRUE(watcher.Reports().isEmpty());
 }
@@ -95,7 +95,7 @@ TEST_F(ReportTest, RepeatedFailuresNeverStackReports) {
         for (const ReportWatcher::Report& report : watcher.Reports())
             EXPECT_EQ(report.text, "'bad' は浮動小数点数ではありません.");
     }
-    EXPECT_FALSE(TApplication::ReportOpen());
+    EXPECT_FALSE(Application.ReportOpen());
 
     // After OK the window goes on: a good step runs, a drop is placed.
     form().Edit1->setText("9000000000000000");
@@ -137,7 +137,7 @@ BoxShape ShowAndMeasure(const QString& message) {
         view->copy();
         shape.selectedAll = QGuiApplication::clipboard()->text();
     };
-    TApplication::ShowException(Exception(message.toStdString()));
+    Application.ShowException(Exception(message.toStdString()));
     EXPECT_EQ(watcher.Seen(), 1);
     return shape;
 }
@@ -158,7 +158,7 @@ TEST(ReportBox, LongMessagesWrapAndScrollInsideTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const BoxShape shape = ShowAndMeasure(c.message);
-        const QString shown = TApplication::WithFullStop(c.message);
+        const QString shown = QString::fromStdString(TApplication::WithFullStop(c.message.toStdString()));
         EXPECT_LE(shape.box.width(), shape.screen.width() / 2 + 20);
         EXPECT_TRUE(shape.screen.contains(shape.box)) << "box " << shape.box.width() << "x" << shape.box.height();
         EXPECT_TRUE(shape.screen.contains(shape.ok));
@@ -192,7 +192,7 @@ TEST_F(CalmReportTest, AClickOnTheButtonAfterOkStopsTheRun) {
     StartFailingRun();
     ReportWatcher watcher;
     ASSERT_TRUE(watcher.WaitForReports(1));
-    ASSERT_TRUE(WaitUntil([] { return !TApplication::ReportOpen(); }));
+    ASSERT_TRUE(WaitUntil([] { return !Application.ReportOpen(); }));
     QTest::qWait(700);  // the mouse on its way to the button
     EXPECT_EQ(watcher.Seen(), 1) << "a tick reported again before the user acted";
     QTest::mouseClick(form().BitBtn1, Qt::LeftButton);
@@ -214,7 +214,7 @@ TEST_F(CalmReportTest, EnterRightAfterAReportStopsTheRunFromTheSheet) {
     StartFailingRun();
     ReportWatcher watcher;
     ASSERT_TRUE(watcher.WaitForReports(1));
-    ASSERT_TRUE(WaitUntil([] { return !TApplication::ReportOpen(); }));
+    ASSERT_TRUE(WaitUntil([] { return !Application.ReportOpen(); }));
     form().StringGrid1->setFocus(Qt::OtherFocusReason);  // where the focus goes back to
     QTest::keyClick(form().StringGrid1, Qt::Key_Return);
     EXPECT_FALSE(form().Timer1->Enabled());

@@ -10,7 +10,7 @@ namespace {
 
 using RunTest = FormTest;
 
-void ExpectRunning(TForm1& w, bool running) {
+void ExpectRunning(TQtForm1& w, bool running) {
     EXPECT_EQ(w.Timer1->Enabled(), running);
     EXPECT_EQ(w.Edit1->isEnabled(), !running);
     EXPECT_EQ(w.Edit2->isEnabled(), !running);
@@ -158,7 +158,7 @@ using TickTest = FormTest;
 TEST_F(TickTest, TwoElectronsSideBySideBothEndAtTheRightWall) {
     ASSERT_TRUE(Drop(form().Image2, 100, 100));
     ASSERT_TRUE(Drop(form().Image2, 200, 100));
-    form().Timer1Timer(form().Timer1);
+    form().Form->Timer1Timer(form().Timer1);
     const QStringList row1 = RowTexts(*form().StringGrid1, 1);
     EXPECT_EQ(row1[1], "615");
     EXPECT_EQ(row1[2], "99.993659632936");
@@ -195,7 +195,7 @@ TEST_F(TickTest, TickMatchesTheModelStepOnTheSameInputs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form().ClearClick(form().Clear);
+        form().Form->ClearClick(form().Clear);
         form().Edit1->setText(c.k0);
         form().Edit2->setText(c.dt);
         form().ArrowREqualZero->setChecked(c.allowZero);
@@ -213,7 +213,7 @@ TEST_F(TickTest, TickMatchesTheModelStepOnTheSameInputs) {
         const ParticleTable expected = SaveParticles();
         RestoreParticles(before);
 
-        form().Timer1Timer(form().Timer1);
+        form().Form->Timer1Timer(form().Timer1);
         for (int r = 1; r <= ParticleCount; ++r)
             for (int col = 0; col < 9; ++col)
                 EXPECT_EQ(form().StringGrid1->Cells(col, r), sheet.Cells(col, r)) << "cell " << col << ", " << r;
@@ -249,11 +249,11 @@ TEST_F(TickTest, FailingTickLeavesTheFieldEmptyAndTheSheetAsItWas) {
 TEST_F(TickTest, TrailsKeepTheOldIconsWithoutTrailsOnlyTheNewOnesShow) {
     for (const bool trails : {true, false}) {
         SCOPED_TRACE(trails ? "trails" : "no trails");
-        form().ClearClick(form().Clear);
+        form().Form->ClearClick(form().Clear);
         form().drawLocus->setChecked(trails);
         ASSERT_TRUE(Drop(form().Image1, 100, 50));
         form().StringGrid1->SetCell(3, 1, "400");  // 20 px to the right per 0.05 s step
-        form().Timer1Timer(form().Timer1);
+        form().Form->Timer1Timer(form().Timer1);
         ASSERT_EQ(form().StringGrid1->Cell(1, 1), "120");
         ASSERT_TRUE(form().Image3->HasPicture());
         const QImage& picture = form().Image3->Picture();

@@ -41,8 +41,7 @@ int NonWhiteOutside(const QImage& picture, const QList<QRect>& except) {
 void FormTest::SetUp() {
     for (TParticle& p : Particles) p.Init();
     ParticleCount = 0;
-    form_ = std::make_unique<TForm1>();
-    Form1 = form_.get();
+    form_ = std::make_unique<TQtForm1>();
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     // Whatever an earlier test left held after its last report ends here.
@@ -50,7 +49,6 @@ void FormTest::SetUp() {
 }
 
 void FormTest::TearDown() {
-    Form1 = nullptr;
     form_.reset();
     for (TParticle& p : Particles) p.Init();
     ParticleCount = 0;

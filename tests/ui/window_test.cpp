@@ -15,7 +15,7 @@ namespace {
 using WindowTest = FormTest;
 
 TEST_F(WindowTest, FreshWindowIsTheStoppedSystemWithNoParticle) {
-    TForm1& w = form();
+    TQtForm1& w = form();
     EXPECT_EQ(w.Caption(), QStringLiteral("トルヴィク"));
     EXPECT_FALSE(w.Image3->HasPicture());
 

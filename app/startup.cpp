@@ -3,20 +3,23 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
 
 #include "extended.h"
 #include "tapplication.h"
+#include "timage.h"
+#include "treportbox.h"
 #include "tstyle.h"
-#include "ttimer.h"
 
 void ConfigureApplication() {
     InitNumericEnvironment();
     QApplication::setApplicationName(QStringLiteral("torvik"));  // never a display name
     QApplication::setStyle(new TStyle);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/torvik.xpm")));
-    TApplication::SetTitle(QStringLiteral("torvik"));
-    TTimer::SetTickFilter(&TApplication::TicksHeld);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PictureImage("torvik.xpm"))));
+    Application.SetTitle("torvik");
+    static TQtReport report;
+    Application.SetReportView(&report);
 
     // The window is Japanese whatever the user's language: so are the texts
     // Qt draws itself (the input fields' context menu, the report's button).

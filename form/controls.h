@@ -1,0 +1,96 @@
+// What the window's behaviour needs of each control, and nothing more. Each
+// front end (the Qt window, the browser page) implements these with its own
+// widgets; the behaviour (TForm1) is written once against them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "particle.h"
+
+// What a drag over a control is doing.
+enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// Any control: what a handler gets as Sender or as the Source of a drag.
+class TControl {
+protected:
+    ~TControl() = default;
+};
+
+// An input field: its text, and whether it takes input.
+class TEditControl : public TControl {
+public:
+    virtual std::string Text() const = 0;  // UTF-8
+    virtual void SetEnabled(bool enabled) = 0;
+
+protected:
+    ~TEditControl() = default;
+};
+
+class TCheckControl : public TControl {
+public:
+    virtual bool Checked() const = 0;
+
+protected:
+    ~TCheckControl() = default;
+};
+
+class TMenuItemControl : public TControl {
+public:
+    virtual void SetEnabled(bool enabled) = 0;
+
+protected:
+    ~TMenuItemControl() = default;
+};
+
+// The particle sheet: texts by (column, row) kept whatever the row count, the
+// row count, and whether it can be edited.
+class TSheetControl : public TControl, public TSheet {
+public:
+    virtual int RowCount() const = 0;
+    virtual void SetRowCount(int rows) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+
+protected:
+    ~TSheetControl() = default;
+};
+
+// The field, on which the particles are drawn; also the icons, as drag sources.
+class TImageControl : public TControl, public TField {
+protected:
+    ~TImageControl() = default;
+};
+
+// The window itself: its caption is the title bar's text.
+class TWindowControl : public TControl {
+public:
+    virtual void SetCaption(const std::string& caption) = 0;  // UTF-8
+
+protected:
+    ~TWindowControl() = default;
+};
+
+// The system's timer behind the step timer: ticks at a fixed period.
+class TTickScheduler {
+public:
+    // Ticks every `intervalMs` (> 0) from now on, the first a whole interval
+    // from now, replacing what was started before; a late tick is not made up
+    // (at most one is pending). False when the system refuses a timer.
+    virtual bool Start(std::uint32_t intervalMs) = 0;
+    virtual void Stop() = 0;
+
+protected:
+    ~TTickScheduler() = default;
+};
+
+// Where a front end shows the standard error report.
+class TReportView {
+public:
+    // Shows a modal box with the stop icon, `text` and an OK button, captioned
+    // `title`. When the box has closed, the front end calls
+    // Application.ReportClosed() (before returning, if the box blocks).
+    virtual void ShowReport(const std::string& title, const std::string& text) = 0;
+
+protected:
+    ~TReportView() = default;
+};

@@ -1,0 +1,61 @@
+#include "layout.h"
+
+#include "errors.h"
+#include "json.h"
+#include "unit1_layout.h"  // LayoutJson: resources/unit1.json
+
+namespace {
+
+TBounds ReadBounds(const TJson& o) {
+    return {o["Left"].Int(), o["Top"].Int(), o["Width"].Int(), o["Height"].Int()};
+}
+
+}  // namespace
+
+const TControlLayout& TLayout::Control(std::string_view name) const {
+    for (const TControlLayout& c : Controls)
+        if (c.Name == name) return c;
+    throw Exception("レイアウトの部品がありません: " + std::string(name));
+}
+
+TLayout ReadLayout(std::string_view json) {
+    const TJson root = TJson::Parse(json);
+    const TJson& form = root["Form1"];
+    if (form.Kind() != TJson::TKind::Object) throw Exception("ウィンドウのレイアウトを読めません");
+    TLayout layout;
+    layout.Bounds = ReadBounds(form);
+    layout.Caption = form["Caption"].String();
+    layout.FontName = form["Font"]["Name"].String();
+    layout.FontHeight = -form["Font"]["Height"].Int();
+    layout.Hint = form["Hint"].String();
+    for (const TJson& c : root["Controls"].Array()) {
+        TControlLayout control;
+        control.Name = c["Name"].String();
+        control.Bounds = ReadBounds(c);
+        control.Caption = c["Caption"].String();
+        control.Hint = c["Hint"].String();
+        control.Text = c["Text"].String();
+        control.Picture = c["Picture"].String();
+        control.Glyph = c["Glyph"].String();
+        control.NumGlyphs = c["NumGlyphs"].Int(1);
+        control.DragAutomatic = c["DragMode"].String() == "dmAutomatic";
+        control.Default = c["Default"].Bool();
+        control.Checked = c["Checked"].Bool();
+        control.ColCount = c["ColCount"].Int();
+        control.RowCount = c["RowCount"].Int();
+        control.DefaultColWidth = c["DefaultColWidth"].Int();
+        control.DefaultRowHeight = c["DefaultRowHeight"].Int();
+        layout.Controls.push_back(std::move(control));
+    }
+    for (const TJson& name : root["TabOrder"].Array()) layout.TabOrder.push_back(name.String());
+    layout.Timer1Enabled = root["Timer1"]["Enabled"].Bool();
+    for (const TJson& item : root["PopupControll"].Array())
+        layout.PopupControll.push_back({item["Name"].String(), item["Caption"].String(), item["Enabled"].Bool(true)});
+    if (layout.Controls.empty()) throw Exception("ウィンドウのレイアウトを読めません");
+    return layout;
+}
+
+const TLayout& Unit1Layout() {
+    static const TLayout layout = ReadLayout(LayoutJson);
+    return layout;
+}

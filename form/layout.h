@@ -1,0 +1,63 @@
+// The window's layout (resources/unit1.json, compiled in): the window's own
+// properties, every control with its place, size, texts, hint and settings,
+// the tab order, the timer and the pop-up menu. Every front end builds its
+// window from it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TBounds {
+    int Left = 0, Top = 0, Width = 0, Height = 0;  // px
+};
+
+struct TControlLayout {
+    std::string Name;
+    TBounds Bounds;
+    std::string Caption;  // labels, check boxes
+    std::string Hint;     // empty: the window's hint shows
+    std::string Text;     // input fields: the default text, numbers written with "."
+    std::string Picture;  // images: a picture of WindowPicture
+    std::string Glyph;    // the button: its glyph strip
+    int NumGlyphs = 1;
+    bool DragAutomatic = false;  // a drag starts at a press (the particle icons)
+    bool Default = false;        // the window's default button
+    bool Checked = false;
+    int ColCount = 0, RowCount = 0, DefaultColWidth = 0, DefaultRowHeight = 0;  // the sheet
+};
+
+struct TMenuItemLayout {
+    std::string Name;
+    std::string Caption;  // "&" marks the accelerator; "-" is a separator line
+    bool Enabled = true;
+    bool Separator() const { return Caption == "-"; }
+};
+
+struct TLayout {
+    TBounds Bounds;  // outer: frame and title bar included
+    std::string Caption;
+    std::string FontName;
+    int FontHeight = 0;  // px (the layout's height −12 is a 12-px character height)
+    std::string Hint;
+    std::vector<TControlLayout> Controls;  // in the order the layout creates them
+    std::vector<std::string> TabOrder;
+    bool Timer1Enabled = false;
+    std::vector<TMenuItemLayout> PopupControll;
+
+    // A control by name; throws Exception when the layout has none.
+    const TControlLayout& Control(std::string_view name) const;
+};
+
+// Hints show after the mouse has rested this long on a control, and go again
+// after HintHideMs.
+constexpr int HintShowMs = 500;
+constexpr int HintHideMs = 2500;
+// The client area the controls need.
+constexpr int ClientMinWidth = 631;
+constexpr int ClientMinHeight = 449;
+
+// Reads a layout; throws Exception when it is not one.
+TLayout ReadLayout(std::string_view json);
+// The window's layout, read once.
+const TLayout& Unit1Layout();

@@ -1,0 +1,65 @@
+#include "pictures.h"
+
+#include <array>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "errors.h"
+
+namespace {
+#include "electron.xpm"
+#include "glyphs.xpm"
+#include "positron.xpm"
+#include "torvik.xpm"
+}  // namespace
+
+TPicture DecodeXpm(const char* const* xpm) {
+    std::istringstream header(xpm[0]);
+    int width = 0, height = 0, colours = 0, perPixel = 0;
+    header >> width >> height >> colours >> perPixel;
+    if (!header || perPixel != 1 || width <= 0 || height <= 0 || colours <= 0)
+        throw Exception("XPM: only one character per pixel is read");
+    std::array<std::uint32_t, 256> palette{};
+    std::array<bool, 256> known{};
+    for (int i = 1; i <= colours; ++i) {
+        const std::string entry = xpm[i];
+        const std::size_t c = entry.find(" c ");
+        if (entry.size() < 5 || c != 1) throw Exception("XPM: colour entry '" + entry + "'");
+        const std::string colour = entry.substr(4);
+        const auto key = static_cast<unsigned char>(entry[0]);
+        if (colour == "None")
+            palette[key] = 0;
+        else if (colour.size() == 7 && colour[0] == '#')
+            palette[key] = 0xFF000000u | static_cast<std::uint32_t>(std::strtoul(colour.c_str() + 1, nullptr, 16));
+        else
+            throw Exception("XPM: colour '" + colour + "'");
+        known[key] = true;
+    }
+    TPicture picture;
+    picture.Width = width;
+    picture.Height = height;
+    picture.Pixels.reserve(static_cast<std::size_t>(width * height));
+    for (int y = 0; y < height; ++y) {
+        const std::string_view row = xpm[1 + colours + y];
+        if (static_cast<int>(row.size()) != width) throw Exception("XPM: a pixel row of the wrong width");
+        for (char ch : row) {
+            const auto key = static_cast<unsigned char>(ch);
+            if (!known[key]) throw Exception("XPM: a pixel of no colour");
+            picture.Pixels.push_back(palette[key]);
+        }
+    }
+    return picture;
+}
+
+const TPicture& WindowPicture(std::string_view name) {
+    static const TPicture positron = DecodeXpm(positron_xpm);
+    static const TPicture electron = DecodeXpm(electron_xpm);
+    static const TPicture glyphs = DecodeXpm(glyphs_xpm);
+    static const TPicture icon = DecodeXpm(torvik_xpm);
+    if (name == "positron.xpm") return positron;
+    if (name == "electron.xpm") return electron;
+    if (name == "glyphs.xpm") return glyphs;
+    if (name == "torvik.xpm") return icon;
+    throw Exception("画像を読み込めません: " + std::string(name));
+}

@@ -1,0 +1,24 @@
+// The window's pictures, read from their XPM text (resources/*.xpm), which is
+// C source and is compiled in: the positron and electron icons, the button's
+// glyph strip and the application icon. Every front end draws these pixels.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct TPicture {
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels;  // 0xAARRGGBB, row by row from the top; "None" is 0
+
+    std::uint32_t Pixel(int x, int y) const { return Pixels[static_cast<std::size_t>(y * Width + x)]; }
+};
+
+// An XPM image with one character per pixel and "#RRGGBB" or "None" colours.
+// Throws Exception for anything else.
+TPicture DecodeXpm(const char* const* xpm);
+
+// A picture of the window by the file name the layout gives ("positron.xpm",
+// "electron.xpm", "glyphs.xpm", "torvik.xpm"); throws Exception for others.
+const TPicture& WindowPicture(std::string_view name);

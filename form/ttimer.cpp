@@ -1,0 +1,31 @@
+#include "ttimer.h"
+
+#include "errors.h"
+
+TTimer::~TTimer() {
+    if (running_) scheduler_.Stop();
+}
+
+void TTimer::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    Restart();
+}
+
+void TTimer::SetInterval(std::uint32_t interval) {
+    if (interval == interval_) return;
+    interval_ = interval;
+    Restart();
+}
+
+void TTimer::Restart() {
+    if (running_) scheduler_.Stop();
+    running_ = false;
+    if (!enabled_ || interval_ == 0 || !OnTimer) return;
+    if (!scheduler_.Start(interval_)) throw EOutOfResources();
+    running_ = true;
+}
+
+void TTimer::Tick() {
+    if (running_ && OnTimer) OnTimer();
+}

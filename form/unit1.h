@@ -1,0 +1,97 @@
+// The main window's behaviour, free of any toolkit: its controls as the
+// handlers see them, and the handlers that make up the program — placing
+// particles by drag and drop, starting and stopping the run, the step at every
+// tick, clearing — with the caption counter, the sheet's header row and the
+// rules for Enter. A front end builds the window's widgets from the layout,
+// hands them over as the controls below and calls the On… entry points from its
+// events; it keeps no rule of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "controls.h"
+#include "extended.h"
+#include "layout.h"
+#include "ttimer.h"
+
+// The front end's controls, named as in the layout.
+struct TForm1Controls {
+    TWindowControl& Window;
+    TImageControl& Image1;  // positron icon, drag source
+    TImageControl& Image2;  // electron icon, drag source
+    TImageControl& Image3;  // the field, 631×279
+    TSheetControl& StringGrid1;
+    TControl& BitBtn1;
+    TEditControl& Edit1;  // force constant k0
+    TEditControl& Edit2;  // time step dt, s
+    TTickScheduler& Ticks;  // behind Timer1
+    TMenuItemControl& Start;
+    TMenuItemControl& Stop;
+    TMenuItemControl& Clear;
+    TCheckControl& drawLocus;        // keep trails
+    TCheckControl& ArrowREqualZero;  // allow r == 0
+};
+
+class TForm1 {
+public:
+    // Takes the controls, built from the layout, and writes the sheet's header
+    // row. The particle records draw on Image3 and write their rows into
+    // StringGrid1 from now on; Form1 points here until the window goes.
+    explicit TForm1(const TForm1Controls& controls);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    TWindowControl& Window;
+    TImageControl& Image1;
+    TImageControl& Image2;
+    TImageControl& Image3;
+    TSheetControl& StringGrid1;
+    TControl& BitBtn1;
+    TEditControl& Edit1;
+    TEditControl& Edit2;
+    TTimer Timer1;
+    TMenuItemControl& Start;
+    TMenuItemControl& Stop;
+    TMenuItemControl& Clear;
+    TCheckControl& drawLocus;
+    TCheckControl& ArrowREqualZero;
+
+    // The handlers, as the program defines them; they throw what they raise.
+    void BitBtn1Click(const TControl* Sender);
+    void Image3DragDrop(const TControl* Sender, const TControl* Source, int X, int Y);
+    void Image3DragOver(const TControl* Sender, const TControl* Source, int X, int Y, TDragState State,
+                        bool& Accept);
+    void Timer1Timer(const TControl* Sender);
+    void ClearClick(const TControl* Sender);
+    void CalcForce(const Extended& k0, const Extended& qi, const Extended& qj, const Extended& dx,
+                   const Extended& dy, Extended& Fx, Extended& Fy);
+
+    // Where the front ends' events come in: each runs its handler and hands
+    // anything it throws to the standard error report. A tick is dropped while
+    // the report holds the ticks back.
+    void OnBitBtn1Click(const TControl* sender) noexcept;
+    void OnClearClick(const TControl* sender) noexcept;
+    bool OnImage3DragOver(const TControl* source, int x, int y, TDragState state) noexcept;  // accepted?
+    void OnImage3DragDrop(const TControl* source, int x, int y) noexcept;
+    void OnTimer1Tick() noexcept;
+
+    // Whether Enter without Shift, Ctrl or Alt presses BitBtn1: from every
+    // control but the sheet, which keeps Enter for its own editing; right after
+    // an error report, while the run goes on, from the sheet too (a person who
+    // has just closed a report that comes at every tick stops the run with the
+    // key that closed it). The front end then presses its button.
+    bool EnterPressesButton(bool inSheet) const noexcept;
+
+    // A default text of the layout as the user sees it: the layout writes its
+    // numbers with "."; they show with the decimal symbol in use.
+    static std::string DefaultText(const TControlLayout& control);
+
+    static const char* const HeaderTexts[8];  // row 0, columns 1 to 8
+    static const char CountPrefix[];          // the caption before the count
+    static const char FullWarning[];          // after the count of a full table
+};
+
+// The one main window's behaviour; null until it is built and after it is destroyed.
+extern TForm1* Form1;

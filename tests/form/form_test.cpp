@@ -1,0 +1,307 @@
+// The window's behaviour on plain fakes: placement, run control, ticks, the
+// error report's rules, Enter, and clearing, with no toolkit at all.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "form_fakes.h"
+#include "numbertext.h"
+#include "simulation.h"
+
+namespace {
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (TParticle& p : Particles) p.Init();
+        ParticleCount = 0;
+        SetDecimalSeparator(".");
+        Application.SetTitle("torvik");
+        Application.SetReportView(&reports);
+        Application.NowMs = [this] { return now; };
+        form = std::make_unique<TForm1>(TForm1Controls{window, image1, image2, field, sheet, button, edit1, edit2,
+                                                       ticks, start, stop, clear, trails, zeroDifference});
+    }
+    void TearDown() override {
+        form.reset();
+        // Whatever a test left open or held ends here, as the user would end it.
+        if (Application.ReportOpen()) Application.ReportClosed();
+        Application.UserPressed();
+        Application.UserReleased();
+        Application.NowMs = TApplication().NowMs;
+        Application.SetReportView(nullptr);
+        for (TParticle& p : Particles) p.Init();
+        ParticleCount = 0;
+    }
+
+    void Drop(const TControl& icon, int x, int y) { form->OnImage3DragDrop(&icon, x, y); }
+    void Press() { form->OnBitBtn1Click(&button); }
+    std::string Cell(int col, int row) const { return sheet.Cells(col, row); }
+
+    FakeWindow window;
+    FakeImage image1, image2, field;
+    FakeSheet sheet;
+    FakeButton button;
+    FakeEdit edit1{"9000000000000000"}, edit2{"0.05"};
+    FakeScheduler ticks;
+    FakeMenuItem start{true}, stop{false}, clear{true};
+    FakeCheck trails, zeroDifference;
+    FakeReportView reports;
+    std::int64_t now = 0;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(FormTest, ConstructionWritesTheHeaderRowAndConnectsTheRecords) {
+    const char* const headers[] = {"　位置x", "　位置y", "　速度x", "　速度y", "加速度x", "加速度y", "　電荷", "　質量"};
+    for (int c = 1; c <= 8; ++c) EXPECT_EQ(Cell(c, 0), headers[c - 1]) << "column " << c;
+    EXPECT_EQ(Cell(0, 0), "");
+    EXPECT_TRUE(sheet.cells.size() == 8) << "only the header row is written";
+    EXPECT_EQ(window.caption, "トルヴィク");
+    EXPECT_FALSE(form->Timer1.Enabled());
+    EXPECT_EQ(form->Timer1.Interval(), 1000u);
+    EXPECT_EQ(Form1, form.get());
+    EXPECT_EQ(ParticleSheet, &sheet);
+    EXPECT_EQ(ParticleField, &field);
+    form.reset();
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(ParticleSheet, nullptr);
+    EXPECT_EQ(ParticleField, nullptr);
+}
+
+TEST_F(FormTest, DropsFillTheSlotsUpToEightAndTheCaptionCounts) {
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(testing::Message() << "drop " << i + 1);
+        Drop(i % 2 ? image2 : image1, 30 + 60 * i, 40 + i);
+        const int placed = std::min(i + 1, 8);
+        EXPECT_EQ(ParticleCount, placed);
+        EXPECT_EQ(sheet.rows, placed + 1);
+        EXPECT_EQ(window.caption, std::string("トルヴィク - 粒子数：") + std::to_string(placed) +
+                                      (placed == 8 ? "　※これ以上は粒子を置けません！" : ""));
+        EXPECT_EQ(field.icons.size(), std::size_t(placed)) << "the ninth drop draws nothing";
+    }
+    EXPECT_EQ(Cell(0, 2), "　粒子2");
+    EXPECT_EQ(Cell(7, 2), "-1.60217733E-19");
+    EXPECT_TRUE(Particles[1].Charge == -ElementaryCharge);
+    EXPECT_TRUE(Particles[0].Charge == ElementaryCharge);
+    EXPECT_EQ(field.icons[1], (Drawn{90, 41, TIcon::Electron}));
+    EXPECT_EQ(Cell(1, 9), "") << "the ninth drop writes no row";
+}
+
+TEST_F(FormTest, DropPointIsClampedIntoTheField) {
+    struct Case {
+        int x, y;
+        const char *textX, *textY;
+    };
+    const Case cases[] = {{630, 278, "615", "263"}, {614, 262, "614", "262"}, {0, 0, "0", "0"}, {-5, 300, "0", "263"}};
+    for (const Case& c : cases) {
+        form->OnClearClick(&clear);
+        Drop(image1, c.x, c.y);
+        EXPECT_EQ(Cell(1, 1), c.textX) << c.x;
+        EXPECT_EQ(Cell(2, 1), c.textY) << c.y;
+    }
+}
+
+TEST_F(FormTest, OnlyTheTwoIconsAreAcceptedOverTheField) {
+    struct Case {
+        const char* name;
+        const TControl* source;
+        bool presetFalseBecomes;
+    };
+    const Case cases[] = {{"positron icon", &image1, true},
+                          {"electron icon", &image2, true},
+                          {"the field itself", &field, false},
+                          {"the button", &button, false},
+                          {"from another program", nullptr, false}};
+    for (const Case& c : cases) {
+        bool accept = false;
+        form->Image3DragOver(&field, c.source, 10, 10, TDragState::dsDragMove, accept);
+        EXPECT_EQ(accept, c.presetFalseBecomes) << c.name;
+        // The toolkit presets true: every drag that reaches the field is accepted.
+        EXPECT_TRUE(form->OnImage3DragOver(c.source, 10, 10, TDragState::dsDragEnter)) << c.name;
+    }
+}
+
+TEST_F(FormTest, RunControlTogglesTheTimerAndLocksWhatTheStepReads) {
+    struct Case {
+        const char* dt;
+        std::uint32_t interval;
+    };
+    const Case cases[] = {{"0.05", 50},         {"0.016", 15}, {"0.001", 0},  {"-0.05", 4294967246u},
+                          {"1e16", 0},          {"1", 1000},   {"0.002", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dt);
+        edit2.text = c.dt;
+        Press();
+        EXPECT_TRUE(form->Timer1.Enabled());
+        EXPECT_EQ(form->Timer1.Interval(), c.interval);
+        EXPECT_EQ(ticks.running, c.interval != 0);
+        if (c.interval != 0) EXPECT_EQ(ticks.interval, c.interval);
+        EXPECT_FALSE(edit1.enabled || edit2.enabled || sheet.enabled || start.enabled);
+        EXPECT_TRUE(stop.enabled && clear.enabled);
+        Press();
+        EXPECT_FALSE(form->Timer1.Enabled());
+        EXPECT_FALSE(ticks.running);
+        EXPECT_EQ(form->Timer1.Interval(), c.interval) << "stopping keeps the interval";
+        EXPECT_TRUE(edit1.enabled && edit2.enabled && sheet.enabled && start.enabled);
+        EXPECT_FALSE(stop.enabled);
+    }
+    EXPECT_TRUE(reports.shown.empty());
+}
+
+TEST_F(FormTest, ABadTimeStepLeavesTheTimerHalfStartedAndReports) {
+    edit2.text = "abc";
+    Press();
+    ASSERT_EQ(reports.shown.size(), 1u);
+    EXPECT_EQ(reports.shown[0].first, "torvik");
+    EXPECT_EQ(reports.shown[0].second, "'abc' は浮動小数点数ではありません.");
+    EXPECT_TRUE(form->Timer1.Enabled());
+    EXPECT_EQ(form->Timer1.Interval(), 1000u);
+    EXPECT_TRUE(ticks.running);
+    EXPECT_TRUE(edit1.enabled && edit2.enabled && sheet.enabled && start.enabled);
+    EXPECT_FALSE(stop.enabled);
+    Press();  // the stop branch
+    EXPECT_FALSE(form->Timer1.Enabled());
+    EXPECT_FALSE(ticks.running);
+}
+
+TEST_F(FormTest, ARefusedTimerIsReportedAndTheTimerStaysOn) {
+    ticks.refuse = true;
+    Press();
+    ASSERT_EQ(reports.shown.size(), 1u);
+    EXPECT_EQ(reports.shown[0].second, "タイマーを取得できません.");
+    EXPECT_TRUE(form->Timer1.Enabled());
+    EXPECT_FALSE(form->Timer1.Running());
+    EXPECT_TRUE(edit2.enabled) << "the handler ended where the error arose";
+}
+
+TEST_F(FormTest, ATickStepsTheParticlesAsTheModelDoes) {
+    Drop(image2, 100, 100);
+    Drop(image2, 200, 100);
+    Press();
+    // The same step by the model, from the same sheet, on copies.
+    FakeSheet expectedSheet = sheet;
+    FakeImage expectedField;
+    TParticle before[MaxParticles];
+    std::copy(std::begin(Particles), std::end(Particles), before);
+    SimulationStep({"9000000000000000", "0.05", false, false}, expectedSheet, expectedField);
+    std::copy(std::begin(before), std::end(before), std::begin(Particles));
+
+    form->Timer1.Tick();
+    EXPECT_EQ(sheet.cells, expectedSheet.cells);
+    EXPECT_EQ(field.icons, expectedField.icons);
+    EXPECT_EQ(Cell(1, 1), "615") << "both end at the right wall";
+    EXPECT_EQ(field.clears, 1);
+    trails.checked = true;
+    form->Timer1.Tick();
+    EXPECT_EQ(field.clears, 1) << "trails keep the field";
+    Press();
+    form->Timer1.Tick();  // a tick that was due when the timer stopped does nothing
+    EXPECT_EQ(field.clears, 1);
+    EXPECT_EQ(field.icons.size(), 4u);
+}
+
+// After a report the ticks wait until the user has pressed and released a
+// key or a mouse button, or two seconds have passed.
+TEST_F(FormTest, TicksWaitAfterAReportUntilTheUserActs) {
+    Drop(image1, 100, 50);
+    edit1.text = "k0?";
+    Press();
+    const auto tickAt = [&](std::int64_t ms) {
+        now = ms;
+        form->Timer1.Tick();
+        return reports.shown.size();
+    };
+    EXPECT_EQ(tickAt(50), 1u);
+    EXPECT_EQ(tickAt(100), 1u) << "held right after the report";
+    EXPECT_EQ(tickAt(2049), 1u);
+    EXPECT_EQ(tickAt(2050), 2u) << "two seconds after the report without an action";
+
+    // A release alone, of the key that closed the report, is not an action.
+    Application.UserReleased();
+    EXPECT_EQ(tickAt(2100), 2u);
+    Application.UserPressed();
+    EXPECT_EQ(tickAt(2150), 2u) << "pressed, not yet released";
+    Application.UserReleased();
+    EXPECT_EQ(tickAt(2160), 3u);
+
+    // While a report is open, ticks do nothing and a second report never opens.
+    reports.keepOpen = true;
+    EXPECT_EQ(tickAt(5000), 4u);
+    EXPECT_TRUE(Application.ReportOpen());
+    EXPECT_EQ(tickAt(9000), 4u);
+    Application.ShowException(EZeroDivide());
+    EXPECT_EQ(reports.shown.size(), 4u);
+    Application.UserPressed();
+    Application.UserReleased();
+    EXPECT_EQ(tickAt(9050), 4u) << "input inside the report does not count";
+    Application.ReportClosed();
+    EXPECT_EQ(tickAt(9100), 4u);
+}
+
+TEST_F(FormTest, EnterPressesTheButtonExceptInTheSheetUnlessJustAfterAReport) {
+    EXPECT_TRUE(form->EnterPressesButton(false));
+    EXPECT_FALSE(form->EnterPressesButton(true));
+    edit1.text = "k0?";
+    Press();
+    form->Timer1.Tick();  // reports
+    ASSERT_EQ(reports.shown.size(), 1u);
+    EXPECT_TRUE(form->EnterPressesButton(true)) << "right after the report, while running";
+    now += TApplication::HoldAfterReportMs;
+    EXPECT_FALSE(form->EnterPressesButton(true));
+
+    form->Timer1.Tick();
+    Application.UserPressed();
+    Application.UserReleased();
+    EXPECT_FALSE(form->EnterPressesButton(true)) << "the user has acted since";
+    form->Timer1.Tick();
+    Press();  // stopped
+    EXPECT_FALSE(form->EnterPressesButton(true)) << "nothing runs";
+    EXPECT_TRUE(form->EnterPressesButton(false));
+}
+
+TEST_F(FormTest, ClearingEmptiesTheTableTheSheetAndTheFieldButNotTheRun) {
+    for (int i = 0; i < 3; ++i) Drop(image2, 100 + 50 * i, 60);
+    Press();
+    const int clears = field.clears;
+    form->OnClearClick(&clear);
+    EXPECT_EQ(ParticleCount, 0);
+    EXPECT_EQ(sheet.cells.size(), 8u) << "only the header row is left";
+    EXPECT_EQ(sheet.rows, 2);
+    EXPECT_EQ(window.caption, "トルヴィク - 粒子数：");
+    EXPECT_EQ(field.clears, clears + 1);
+    EXPECT_TRUE(form->Timer1.Enabled());
+    EXPECT_FALSE(edit2.enabled);
+    for (const TParticle& p : Particles) EXPECT_TRUE(p.Charge == ElementaryCharge && p.X == 0);
+    Drop(image2, 10, 10);
+    EXPECT_EQ(window.caption, "トルヴィク - 粒子数：1");
+    EXPECT_EQ(Cell(0, 1), "　粒子1");
+}
+
+TEST(WithFullStop, AppendsAFullStopUnlessTheLastCharacterSortsAtOrBelowIt) {
+    struct Case {
+        const char* message;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0 による浮動小数点数除算", "0 による浮動小数点数除算."},
+        {"done.", "done."}, {"stop!", "stop!"}, {"(x)", "(x)"}, {"a,", "a,"}, {"a-", "a-"}, {"a ", "a "},
+        {"error 42", "error 42."}, {"error", "error."}, {"a/", "a/."},
+        {"置けません！", "置けません！."}, {"é", "é."}, {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TApplication::WithFullStop(c.message), c.shown) << c.message;
+}
+
+TEST(HandleException, ShowsErrorsSilencesAbortAndShowsOtherThrowsWithoutText) {
+    FakeReportView view;
+    Application.SetReportView(&view);
+    Application.SetTitle("torvik");
+    Application.HandleException(std::make_exception_ptr(EOverflow()));
+    Application.HandleException(std::make_exception_ptr(EAbort("quiet")));
+    Application.HandleException(std::make_exception_ptr(42));
+    Application.SetReportView(nullptr);
+    ASSERT_EQ(view.shown.size(), 2u);
+    EXPECT_EQ(view.shown[0].second, "浮動小数点数のオーバーフロー.");
+    EXPECT_EQ(view.shown[1].second, "");
+}
+
+}  // namespace

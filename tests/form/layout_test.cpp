@@ -1,0 +1,94 @@
+// The window's layout and pictures as every front end reads them.
+#include <gtest/gtest.h>
+
+#include "errors.h"
+#include "json.h"
+#include "layout.h"
+#include "numbertext.h"
+#include "pictures.h"
+#include "unit1.h"
+
+namespace {
+
+TEST(Layout, HoldsTheWindowItsControlsTabOrderAndMenu) {
+    const TLayout& layout = Unit1Layout();
+    EXPECT_EQ(layout.Bounds.Left, 192);
+    EXPECT_EQ(layout.Bounds.Top, 106);
+    EXPECT_EQ(layout.Bounds.Width, 640);
+    EXPECT_EQ(layout.Bounds.Height, 480);
+    EXPECT_EQ(layout.Caption, "トルヴィク");
+    EXPECT_EQ(layout.FontHeight, 12);
+    EXPECT_EQ(layout.Hint, "画面の上半分に粒子をドラッグ&ドロップしてください");
+    ASSERT_EQ(layout.Controls.size(), 11u);
+    const TControlLayout& grid = layout.Control("StringGrid1");
+    EXPECT_EQ(grid.Bounds.Left, 160);
+    EXPECT_EQ(grid.Bounds.Height, 169);
+    EXPECT_EQ(grid.ColCount, 9);
+    EXPECT_EQ(grid.RowCount, 2);
+    EXPECT_EQ(grid.DefaultColWidth, 50);
+    EXPECT_EQ(grid.DefaultRowHeight, 17);
+    EXPECT_TRUE(layout.Control("Image2").DragAutomatic);
+    EXPECT_FALSE(layout.Control("Image3").DragAutomatic);
+    EXPECT_TRUE(layout.Control("BitBtn1").Default);
+    EXPECT_EQ(layout.Control("BitBtn1").NumGlyphs, 4);
+    EXPECT_EQ(layout.Control("Edit1").Text, "9000000000000000");
+    EXPECT_EQ(layout.Control("Label2").Caption, "分割時間単位 dt [s]");
+    EXPECT_EQ(layout.TabOrder, (std::vector<std::string>{"StringGrid1", "BitBtn1", "Edit1", "Edit2", "drawLocus",
+                                                         "ArrowREqualZero"}));
+    EXPECT_FALSE(layout.Timer1Enabled);
+    ASSERT_EQ(layout.PopupControll.size(), 4u);
+    EXPECT_EQ(layout.PopupControll[0].Caption, "シミュレート開始(&S)");
+    EXPECT_FALSE(layout.PopupControll[1].Enabled);
+    EXPECT_TRUE(layout.PopupControll[2].Separator());
+    EXPECT_EQ(layout.PopupControll[3].Name, "Clear");
+    EXPECT_THROW(layout.Control("Image4"), Exception);
+}
+
+TEST(Layout, DefaultNumbersShowTheDecimalSymbolInUse) {
+    const TLayout& layout = Unit1Layout();
+    SetDecimalSeparator(",");
+    EXPECT_EQ(TForm1::DefaultText(layout.Control("Edit2")), "0,05");
+    EXPECT_EQ(TForm1::DefaultText(layout.Control("Edit1")), "9000000000000000");
+    SetDecimalSeparator("٫");  // Arabic, two bytes
+    EXPECT_EQ(TForm1::DefaultText(layout.Control("Edit2")), "0٫05");
+    SetDecimalSeparator(".");
+    EXPECT_EQ(TForm1::DefaultText(layout.Control("Edit2")), "0.05");
+}
+
+TEST(Json, ReadsWhatTheLayoutUsesAndRefusesBrokenText) {
+    const TJson v = TJson::Parse(R"({"a": [1, -2.5, true, false, null], "s": "x\"\\\u3000y", "o": {"k": "v"}})");
+    ASSERT_EQ(v["a"].Array().size(), 5u);
+    EXPECT_EQ(v["a"].Array()[1].Int(), -2);
+    EXPECT_TRUE(v["a"].Array()[2].Bool());
+    EXPECT_FALSE(v["a"].Array()[3].Bool(true));
+    EXPECT_TRUE(v["a"].Array()[4].IsNull());
+    EXPECT_EQ(v["s"].String(), "x\"\\\u3000y");
+    EXPECT_EQ(v["o"]["k"].String(), "v");
+    EXPECT_TRUE(v["missing"]["deeper"].IsNull());
+    for (const char* broken : {"", "{", "{\"a\" 1}", "[1,]", "\"open", "{} x", "[01x]", "nul"})
+        EXPECT_THROW(TJson::Parse(broken), Exception) << broken;
+    EXPECT_THROW(ReadLayout("{\"Controls\": []}"), Exception);
+}
+
+TEST(Pictures, DecodeTheWindowsXpmPictures) {
+    const TPicture& positron = WindowPicture("positron.xpm");
+    ASSERT_EQ(positron.Width, 16);
+    ASSERT_EQ(positron.Height, 16);
+    EXPECT_EQ(positron.Pixel(0, 0), 0xFFFFFFFFu);  // white corner, opaque
+    EXPECT_EQ(positron.Pixel(5, 0), 0xFF000000u);  // the outline
+    EXPECT_EQ(positron.Pixel(5, 1), 0xFFFF0000u);  // the red rim
+    EXPECT_EQ(positron.Pixel(7, 7), 0xFFFFFF00u);  // the yellow face
+    EXPECT_EQ(WindowPicture("electron.xpm").Pixel(7, 7), 0xFF00FFFFu);  // the cyan face
+    const TPicture& glyphs = WindowPicture("glyphs.xpm");
+    EXPECT_EQ(glyphs.Width, 64);
+    EXPECT_EQ(glyphs.Pixel(1, 0), 0xFF000000u);   // the play sign's upright edge
+    EXPECT_EQ(glyphs.Pixel(0, 15), 0xFFFFFFFFu);  // white, the transparent colour
+    const TPicture& icon = WindowPicture("torvik.xpm");
+    EXPECT_EQ(icon.Width, 32);
+    EXPECT_EQ(icon.Pixel(0, 0), 0u) << "'None' is transparent";
+    EXPECT_THROW(WindowPicture("field.xpm"), Exception);
+    const char* const twoPerPixel[] = {"1 1 1 2", "aa c #000000", "aa"};
+    EXPECT_THROW(DecodeXpm(twoPerPixel), Exception);
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+#include "tqtform1.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QStyleOptionFrame>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "numbertext.h"
+#include "tapplication.h"
+
+namespace {
+
+// The face the layout names, then Japanese proportional sans-serif faces that
+// Linux desktops have, so that Japanese never shows as boxes.
+const QStringList FontFallbacks = {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                   QStringLiteral("VL PGothic"), QStringLiteral("Noto Sans CJK JP"),
+                                   QStringLiteral("Droid Sans Japanese"), QStringLiteral("IPAGothic"),
+                                   QStringLiteral("Sans Serif")};
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// A default text fits its input field at the designed size. Where the face's
+// digits are wider than the layout was drawn for (IPA P Gothic's are 7.5 px at
+// 12 px, so that sixteen of them fill the whole 121-px field), its letters move
+// closer together just enough, by a pixel at the most.
+void FitText(QLineEdit* edit) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+    // A line edit keeps 2 px free on either side of its text; the cursor takes one more.
+    const qreal room = contents.width() - 2 * 2 - 1;
+    QFont font = edit->font();
+    const QString text = edit->text();
+    const qreal need = QFontMetricsF(font).horizontalAdvance(text);
+    if (text.isEmpty() || need <= room) return;
+    const qreal spacing = std::floor((room - need) / text.size() * 10) / 10;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, std::max<qreal>(spacing, -1.0));
+    edit->setFont(font);
+}
+
+}  // namespace
+
+void ReadDecimalSeparator() { SetDecimalSeparator(QLocale::system().decimalPoint().toStdString()); }
+
+TQtForm1::TQtForm1(QWidget* owner)
+    : QWidget(owner),
+      Image1(new TImage(this)),
+      Image2(new TImage(this)),
+      Image3(new TImage(this)),
+      StringGrid1(new TStringGrid(this)),
+      BitBtn1(new TBitBtn(this)),
+      Label1(new QLabel(this)),
+      Label2(new QLabel(this)),
+      Edit1(new TEdit(this)),
+      Edit2(new TEdit(this)),
+      Ticks(new TQtTicker(this)),
+      PopupControll(new QMenu(this)),
+      Start(new TMenuItem(this)),
+      Stop(new TMenuItem(this)),
+      Clear(new TMenuItem(this)),
+      border(new TMenuItem(this)),
+      drawLocus(new TCheckBox(this)),
+      ArrowREqualZero(new TCheckBox(this)) {
+    setObjectName("Form1");
+    Image1->setObjectName("Image1");
+    Image2->setObjectName("Image2");
+    Image3->setObjectName("Image3");
+    StringGrid1->setObjectName("StringGrid1");
+    BitBtn1->setObjectName("BitBtn1");
+    Label1->setObjectName("Label1");
+    Label2->setObjectName("Label2");
+    Edit1->setObjectName("Edit1");
+    Edit2->setObjectName("Edit2");
+    Ticks->setObjectName("Timer1");
+    PopupControll->setObjectName("PopupControll");
+    Start->setObjectName("Start");
+    Stop->setObjectName("Stop");
+    Clear->setObjectName("Clear");
+    border->setObjectName("border");
+    drawLocus->setObjectName("drawLocus");
+    ArrowREqualZero->setObjectName("ArrowREqualZero");
+
+    ReadDecimalSeparator();
+    BuildFromLayout();
+
+    Form = std::make_unique<TForm1>(TForm1Controls{*this, *Image1, *Image2, *Image3, *StringGrid1, *BitBtn1, *Edit1,
+                                                   *Edit2, *Ticks, *Start, *Stop, *Clear, *drawLocus,
+                                                   *ArrowREqualZero});
+    Timer1 = &Form->Timer1;
+
+    // Events go to the behaviour.
+    Image3->OnDragOver = [this](TImage* source, int x, int y, TDragState state, bool& accept) {
+        accept = Form->OnImage3DragOver(source, x, y, state);
+    };
+    Image3->OnDragDrop = [this](TImage* source, int x, int y) { Form->OnImage3DragDrop(source, x, y); };
+    Image3->setAcceptDrops(true);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { Form->OnBitBtn1Click(BitBtn1); });
+    connect(Start, &QAction::triggered, this, [this] { Form->OnBitBtn1Click(Start); });
+    connect(Stop, &QAction::triggered, this, [this] { Form->OnBitBtn1Click(Stop); });
+    connect(Clear, &QAction::triggered, this, [this] { Form->OnClearClick(Clear); });
+    Ticks->OnTick = [this] { Form->Timer1.Tick(); };
+
+    // Icons for the field's particles.
+    Image3->PositronIcon = &Image1->Picture();
+    Image3->ElectronIcon = &Image2->Picture();
+    qApp->installEventFilter(this);
+}
+
+TQtForm1::~TQtForm1() {
+    qApp->removeEventFilter(this);
+    Form.reset();  // the timer stops, the records no longer draw here
+}
+
+void TQtForm1::BuildFromLayout() {
+    const TLayout& layout = Unit1Layout();
+    move(layout.Bounds.Left, layout.Bounds.Top);
+    resize(layout.Bounds.Width, layout.Bounds.Height);  // the outer size, until the frame is known (FitOuterSize)
+    setWindowTitle(Q(layout.Caption));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, pal.color(QPalette::Button));  // the button face
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont f;
+    f.setFamilies(QStringList{Q(layout.FontName)} + FontFallbacks);
+    f.setPixelSize(layout.FontHeight);
+    f.setStyleHint(QFont::SansSerif);
+    setFont(f);
+    setToolTip(Q(layout.Hint));
+    setToolTipDuration(HintHideMs);
+
+    for (const TControlLayout& c : layout.Controls) {
+        auto* w = findChild<QWidget*>(Q(c.Name), Qt::FindDirectChildrenOnly);
+        if (!w) throw Exception("レイアウトの部品がありません: " + c.Name);
+        w->setGeometry(c.Bounds.Left, c.Bounds.Top, c.Bounds.Width, c.Bounds.Height);
+        if (!c.Hint.empty()) {
+            w->setToolTip(Q(c.Hint));
+            w->setToolTipDuration(HintHideMs);
+        }
+        if (auto* image = qobject_cast<TImage*>(w)) {
+            if (!c.Picture.empty()) image->SetPicture(PictureImage(c.Picture).convertToFormat(QImage::Format_RGB32));
+            if (c.DragAutomatic) image->DragMode = TDragMode::dmAutomatic;
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            label->setText(Q(c.Caption));
+            label->setTextFormat(Qt::PlainText);
+            label->adjustSize();  // sized to its text
+        } else if (auto* grid = qobject_cast<TStringGrid*>(w)) {
+            grid->SetDefaultColWidth(c.DefaultColWidth);
+            grid->SetDefaultRowHeight(c.DefaultRowHeight);
+            grid->SetRowCount(c.RowCount);
+        } else if (auto* button = qobject_cast<TBitBtn*>(w)) {
+            button->SetGlyph(PictureImage(c.Glyph), c.NumGlyphs);
+            button->setDefault(c.Default);
+        } else if (auto* edit = qobject_cast<TEdit*>(w)) {
+            edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
+            edit->setText(Q(TForm1::DefaultText(c)));
+            edit->setCursorPosition(0);
+            FitText(edit);
+        } else if (auto* check = qobject_cast<TCheckBox*>(w)) {
+            check->setText(Q(c.Caption));
+            check->setChecked(c.Checked);
+        }
+    }
+
+    QWidget* previous = nullptr;
+    for (const std::string& name : layout.TabOrder) {
+        auto* w = findChild<QWidget*>(Q(name), Qt::FindDirectChildrenOnly);
+        if (!w) continue;
+        w->setFocusPolicy(Qt::StrongFocus);
+        if (previous) setTabOrder(previous, w);
+        previous = w;
+    }
+    for (TImage* image : {Image1, Image2, Image3}) image->setFocusPolicy(Qt::NoFocus);
+
+    // Names for assistive technology, without changing anything on screen: a
+    // field is named by the label above it, a check box by its caption, every
+    // other control by its hint (up to the colon); the hint describes it.
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(Edit2);
+    setAccessibleDescription(toolTip());
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        QString name;
+        if (w == Edit1 || w == Edit2)
+            name = (w == Edit1 ? Label1 : Label2)->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+            name = button->text();
+        else if (auto* label = qobject_cast<QLabel*>(w))
+            name = label->text();
+        else
+            name = w->toolTip().section(QChar(0xFF1A), 0, 0);
+        w->setAccessibleName(name);
+        w->setAccessibleDescription(w->toolTip());
+    }
+
+    for (const TMenuItemLayout& item : layout.PopupControll) {
+        auto* action = findChild<TMenuItem*>(Q(item.Name), Qt::FindDirectChildrenOnly);
+        if (!action) throw Exception("レイアウトのメニュー項目がありません");
+        if (item.Separator())
+            action->setSeparator(true);
+        else
+            action->setText(Q(item.Caption));
+        action->setEnabled(item.Enabled);
+        PopupControll->addAction(action);
+    }
+}
+
+void TQtForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (outerSizeWatch_.isValid()) return;
+    outerSizeWatch_.start();
+    FitOuterSize();
+}
+
+// The layout gives the outer size, frame and title bar included; Qt sizes the
+// client area. A window manager reports the frame only once it has framed the
+// window, some time after the first show, so the frame is looked for until it
+// shows up (or for a while: without a window manager it stays 0 and the client
+// area is the whole window). Then it is taken off once, keeping the 631×449
+// that the controls need.
+void TQtForm1::FitOuterSize() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() > 0 || frame.height() > 0) {
+        resize(std::max(ClientMinWidth, Unit1Layout().Bounds.Width - frame.width()),
+               std::max(ClientMinHeight, Unit1Layout().Bounds.Height - frame.height()));
+        return;
+    }
+    if (!outerSizeWatch_.hasExpired(FrameWaitMs)) QTimer::singleShot(FramePollMs, this, [this] { FitOuterSize(); });
+}
+
+// Closing the window while an error report is open closes the report too; the
+// program then ends as usual.
+void TQtForm1::closeEvent(QCloseEvent* event) {
+    if (QWidget* report = QApplication::activeModalWidget()) report->close();
+    QWidget::closeEvent(event);
+}
+
+void TQtForm1::contextMenuEvent(QContextMenuEvent* event) { PopupControll->popup(event->globalPos()); }
+
+// Enter reaches the window from the controls that do not use it themselves.
+void TQtForm1::keyPressEvent(QKeyEvent* event) {
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier &&
+        BitBtn1->isDefault() && BitBtn1->isEnabled() && Form->EnterPressesButton(false)) {
+        BitBtn1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// Every press and release of a mouse button or a key goes to the application
+// (after an error report the ticks wait for one). Enter in the sheet, which
+// keeps it for its editing, presses the button only when the behaviour says so.
+bool TQtForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        Application.UserPressed();
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyRelease:
+        Application.UserReleased();
+        break;
+    default:
+        break;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && widget &&
+            (widget == StringGrid1 || StringGrid1->isAncestorOf(widget)) && BitBtn1->isEnabled() &&
+            Form->EnterPressesButton(true)) {
+            BitBtn1->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TQtForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+    QWidget::changeEvent(event);
+}
+

@@ -1,0 +1,72 @@
+// The main window on Qt: the field, the two particle icons, the sheet, the
+// start/stop button, the two input fields, the two options, the step timer's
+// ticks and the pop-up menu, built from the layout. What the window does is the
+// behaviour's (TForm1, in Form); this class only shows it and passes the events
+// on: painting, input, focus and the window manager are its part.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QWidget>
+#include <memory>
+
+#include "tcontrols.h"
+#include "timage.h"
+#include "tqtticker.h"
+#include "tstringgrid.h"
+#include "unit1.h"
+
+class TQtForm1 : public QWidget, public TWindowControl {
+    Q_OBJECT
+public:
+    // Builds the window from its layout and its behaviour, which writes the
+    // sheet's header row. Throws Exception when the layout cannot be read.
+    explicit TQtForm1(QWidget* owner = nullptr);
+    ~TQtForm1() override;
+
+    TImage* Image1;  // positron icon, drag source
+    TImage* Image2;  // electron icon, drag source
+    TImage* Image3;  // the field, 631×279
+    TStringGrid* StringGrid1;
+    TBitBtn* BitBtn1;
+    QLabel* Label1;
+    QLabel* Label2;
+    TEdit* Edit1;  // force constant k0
+    TEdit* Edit2;  // time step dt, s
+    TQtTicker* Ticks;
+    QMenu* PopupControll;
+    TMenuItem* Start;
+    TMenuItem* Stop;
+    TMenuItem* Clear;
+    TMenuItem* border;
+    TCheckBox* drawLocus;        // keep trails
+    TCheckBox* ArrowREqualZero;  // allow r == 0
+
+    // The window's behaviour, and its step timer.
+    std::unique_ptr<TForm1> Form;
+    TTimer* Timer1;
+
+    // The window's caption: the title bar's text.
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const std::string& caption) override { setWindowTitle(QString::fromStdString(caption)); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildFromLayout();
+    void FitOuterSize();
+
+    static constexpr int FramePollMs = 20;
+    static constexpr int FrameWaitMs = 3000;
+    QElapsedTimer outerSizeWatch_;  // since the first show
+};
+
+// The decimal symbol of the user's regional settings, for number text.
+void ReadDecimalSeparator();
