@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "extended.h"
 #include "tapplication.h"
 #include "tstyle.h"
 #include "ttimer.h"
 
 void ConfigureApplication() {
-    InitNumericEnvironment();
     QApplication::setApplicationName(QStringLiteral("torvik"));  // never a display name
     QApplication::setStyle(new TStyle);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/torvik.xpm")));
