@@ -2,6 +2,6 @@
 # Installs what is missing, builds torvik and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh run
 bash scripts/build.sh default
 exec ./build/default/app/torvik "$@"

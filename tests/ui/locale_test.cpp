@@ -1,9 +1,10 @@
-// The decimal symbol comes from the user's regional settings. This process
-// pins ".", so a child run of this same program under a German locale checks
-// the comma: read at start and read again when a locale change is announced.
+// The decimal symbol comes from the user's regional settings. The widget tests
+// pin "."; these run on their own under a German locale (a CTest entry of
+// their own sets LC_ALL and TORVIK_UI_LOCALE_CHILD) and check the comma: read
+// at start, shown in the default numbers, and read again when a locale change
+// is announced. Elsewhere they skip.
 #include <QCoreApplication>
 #include <QLocale>
-#include <QProcess>
 
 #include "numbertext.h"
 #include "ui_fixture.h"
@@ -11,25 +12,6 @@
 namespace {
 
 bool InLocaleChild() { return qEnvironmentVariableIsSet(LocaleChildVariable); }
-
-TEST(DecimalSeparator, FollowsTheUsersLocale) {
-    if (InLocaleChild()) GTEST_SKIP() << "runs the child, is not the child";
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(LocaleChildVariable, "1");
-    env.insert("LC_ALL", "de_DE.UTF-8");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=LocaleChild*"});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString output = QString::fromUtf8(child.readAll());
-    if (output.contains("no comma locale"))
-        GTEST_SKIP() << "Qt gives no comma for de_DE here:\n" << output.toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
-}
 
 class LocaleChild : public FormTest {
 protected:

@@ -19,7 +19,7 @@
 #include "report_watcher.h"
 #include "tqtform1.h"
 
-// Set in the environment of the child run that checks a foreign decimal symbol.
+// Set in the environment of the run that checks a foreign decimal symbol.
 inline constexpr char LocaleChildVariable[] = "TORVIK_UI_LOCALE_CHILD";
 
 // Processes events until `done` holds or `timeoutMs` has passed. The timeout is
