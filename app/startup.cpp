@@ -6,14 +6,12 @@
 #include <QPixmap>
 #include <QTranslator>
 
-#include "extended.h"
 #include "tapplication.h"
 #include "timage.h"
 #include "treportbox.h"
 #include "tstyle.h"
 
 void ConfigureApplication() {
-    InitNumericEnvironment();
     QApplication::setApplicationName(QStringLiteral("torvik"));  // never a display name
     QApplication::setStyle(new TStyle);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PictureImage("torvik.xpm"))));

@@ -1,67 +1,356 @@
-// The number type of every physical quantity, and the checked arithmetic that
-// turns division by zero, invalid operations and overflow into errors.
+// The number type of every physical quantity: the 80-bit extended format
+// (sign, 15-bit exponent, 64-bit significand with an explicit integer bit),
+// computed here in integer arithmetic so that every processor gives the same
+// bits for the same operations, and the checked operations that turn division
+// by zero, invalid operations and overflow into errors.
 #pragma once
 
-#include <cmath>
-#include <limits>
+#include <bit>
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <type_traits>
 
 #include "errors.h"
 
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384 &&
-                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
-              "torvik computes in the 80-bit extended format (64-bit significand, 15-bit "
-              "exponent, gradual underflow): long double on this platform is something else");
+// One value of the 80-bit extended format. Rounding is to nearest with ties to
+// even, with gradual underflow; a value is never an infinity or a NaN unless it
+// was built from such bits on purpose (FromBits, or a double that is one).
+//
+// Bit patterns the format has but the arithmetic never makes, when given them
+// through FromBits: a pseudo-denormal (exponent field 0, integer bit 1) is read
+// by its value, as the x87 unit reads it, with the weight of exponent field 1.
+// Unnormals (exponent field 1 … 32766, integer bit 0; pseudo-zeros included),
+// pseudo-infinities and pseudo-NaNs (exponent field 32767, integer bit 0),
+// infinities and NaNs are refused by every operation with EInvalidOp (the x87
+// unit raises its invalid-operation exception for the first three kinds), and
+// compare unordered, except that infinities order above every finite value.
+class Extended {
+public:
+    constexpr Extended() noexcept = default;  // +0
 
-#if defined(__FAST_MATH__) || defined(__FP_FAST_FMAL)
-#error "torvik must not be built with fast-math or fused long double arithmetic"
-#endif
+    // Widening is exact: a double, or any integer of up to 64 bits.
+    constexpr Extended(double d) noexcept;
+    template <std::integral I>
+        requires(!std::same_as<I, bool> && sizeof(I) <= 8)
+    constexpr Extended(I i) noexcept;
+    // long double is this format only on x86; elsewhere it is another one.
+    Extended(long double) = delete;
 
-// 80-bit extended: 64-bit significand, round to nearest with ties to even.
-using Extended = long double;
+    // The format's fields: sign and biased exponent (bit 15 the sign, bits
+    // 0 … 14 the exponent, 16383 for 1.0), and the significand with its
+    // explicit integer bit in bit 63.
+    static constexpr Extended FromBits(std::uint16_t signExponent, std::uint64_t significand) noexcept {
+        Extended x;
+        x.significand_ = significand;
+        x.signExponent_ = signExponent;
+        return x;
+    }
+    constexpr std::uint16_t SignExponent() const noexcept { return signExponent_; }
+    constexpr std::uint64_t Significand() const noexcept { return significand_; }
 
-// Every operation below is one correctly rounded extended operation. The result
-// is checked instead of relying on FPU traps, which the compiler may reorder:
-// a NaN from finite operands is an invalid operation, an infinity an overflow.
-// Underflow is gradual and silent.
+    constexpr bool SignBit() const noexcept { return (signExponent_ & 0x8000) != 0; }
+    // A number the arithmetic accepts: zero, subnormal, normal or pseudo-denormal.
+    constexpr bool IsFinite() const noexcept {
+        const unsigned e = signExponent_ & 0x7FFFu;
+        return e != 0x7FFF && (e == 0 || (significand_ >> 63) != 0);
+    }
+
+    // Exact, never raises: only the sign changes.
+    constexpr Extended operator-() const noexcept {
+        return FromBits(static_cast<std::uint16_t>(signExponent_ ^ 0x8000u), significand_);
+    }
+
+    // The nearest double (ties to even); for showing values and for tests.
+    explicit constexpr operator double() const noexcept;
+
+    // −0 equals +0.
+    friend constexpr bool operator==(Extended a, Extended b) noexcept;
+    friend constexpr std::partial_ordering operator<=>(Extended a, Extended b) noexcept;
+
+private:
+    std::uint64_t significand_ = 0;
+    std::uint16_t signExponent_ = 0;
+};
+
 namespace xf {
+
+// Every operation below is one correctly rounded extended operation (round to
+// nearest, ties to even). A result beyond the largest finite value raises
+// EOverflow; x ÷ 0 raises EZeroDivide; 0 ÷ 0 and the root of a number below
+// zero raise EInvalidOp, as any operand that is not a number does. Underflow is
+// gradual and silent; an exact zero sum of two non-zero numbers is +0.
+Extended Add(Extended a, Extended b);
+Extended Sub(Extended a, Extended b);
+Extended Mul(Extended a, Extended b);
+Extended Div(Extended a, Extended b);
+Extended Sqrt(Extended a);
+
+// Truncation toward zero to a signed 64-bit integer; nothing when the result
+// lies outside −2^63 … 2^63−1 or the value is not a number.
+std::optional<std::int64_t> TruncToInt64(Extended a) noexcept;
 
 [[noreturn]] void RaiseInvalidOp();
 [[noreturn]] void RaiseZeroDivide();
 [[noreturn]] void RaiseOverflow();
 
-inline Extended Checked(Extended r) {
-    if (!__builtin_isfinite(r)) [[unlikely]] {
-        if (__builtin_isnan(r)) RaiseInvalidOp();
-        RaiseOverflow();
-    }
-    return r;
+namespace detail {
+
+using u128 = unsigned __int128;
+
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+constexpr int kBias = 16383;
+// The weight of the significand's lowest bit at biased exponent e is 2^(e − kLsb).
+constexpr int kLsb = kBias + 63;
+constexpr int kMaxExponent = 0x7FFE;  // of a finite value
+
+constexpr int CountLeadingZeros128(u128 x) noexcept {
+    const auto high = static_cast<std::uint64_t>(x >> 64);
+    return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
-inline Extended Add(Extended a, Extended b) { return Checked(a + b); }
-inline Extended Sub(Extended a, Extended b) { return Checked(a - b); }
-inline Extended Mul(Extended a, Extended b) { return Checked(a * b); }
+constexpr unsigned ExponentField(Extended x) noexcept { return x.SignExponent() & 0x7FFFu; }
 
-// x ÷ 0 is a division by zero, 0 ÷ 0 an invalid operation (as on the x87 unit).
+// A normal number: the operands of every inline path below.
+constexpr bool IsNormal(Extended x) noexcept {
+    return ExponentField(x) - 1u < static_cast<unsigned>(kMaxExponent) && (x.Significand() >> 63) != 0;
+}
+
+constexpr Extended Pack(bool negative, unsigned exponentField, std::uint64_t significand) noexcept {
+    return Extended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | exponentField), significand);
+}
+
+// Results outside the normal range: overflow, or rounding into subnormals.
+Extended RoundPackOutside(bool negative, int e, std::uint64_t m, std::uint64_t extra);
+
+// The value (m + extra / 2^64) × 2^(e − kLsb), m with its top bit set, rounded
+// to nearest with ties to even. `extra` need only be exact in its top bit
+// (one half), whether it is exactly one half, and whether it is zero.
+inline Extended RoundPack(bool negative, int e, std::uint64_t m, std::uint64_t extra) {
+    if (static_cast<unsigned>(e - 1) < static_cast<unsigned>(kMaxExponent)) [[likely]] {
+        const bool up = extra > kIntegerBit || (extra == kIntegerBit && (m & 1) != 0);
+        const std::uint64_t rounded = m + up;
+        if (rounded < m) [[unlikely]] {  // carried out of the top: the next power of two
+            if (e == kMaxExponent) RaiseOverflow();
+            return Pack(negative, static_cast<unsigned>(e + 1), kIntegerBit);
+        }
+        return Pack(negative, static_cast<unsigned>(e), rounded);
+    }
+    return RoundPackOutside(negative, e, m, extra);
+}
+
+// The cores take normalized operands (top bit of m set) with exponents that
+// may lie below 1 for normalized subnormals.
+
+inline Extended AddCore(bool sa, int ea, std::uint64_t ma, bool sb, int eb, std::uint64_t mb) {
+    if (ea < eb || (ea == eb && ma < mb)) {  // the larger magnitude first
+        const bool s = sa;
+        sa = sb;
+        sb = s;
+        const int e = ea;
+        ea = eb;
+        eb = e;
+        const std::uint64_t m = ma;
+        ma = mb;
+        mb = m;
+    }
+    // Both significands with their top bit at bit 126; the smaller one shifted
+    // right by the exponent difference, the bits it loses kept as a sticky bit.
+    const int d = ea - eb;
+    const u128 A = static_cast<u128>(ma) << 63;
+    u128 B;
+    if (d < 64)
+        B = (static_cast<u128>(mb) << 63) >> d;  // exact: the low 63 bits were zeros
+    else if (d < 127)
+        B = (mb >> (d - 63)) | static_cast<std::uint64_t>((mb << (127 - d)) != 0);
+    else
+        B = 1;
+    u128 S;
+    if (sa == sb) {
+        S = A + B;
+        if ((S >> 127) != 0) {
+            S = (S >> 1) | (S & 1);
+            ++ea;
+        }
+    } else {
+        S = A - B;
+        if (S == 0) return Extended();  // exact cancellation gives +0
+        const int z = CountLeadingZeros128(S) - 1;
+        S <<= z;
+        ea -= z;
+    }
+    return RoundPack(sa, ea, static_cast<std::uint64_t>(S >> 63), static_cast<std::uint64_t>(S) << 1);
+}
+
+inline Extended MulCore(bool negative, int ea, std::uint64_t ma, int eb, std::uint64_t mb) {
+    u128 P = static_cast<u128>(ma) * mb;  // 2^126 ≤ P < 2^128
+    int e = ea + eb - kBias;
+    if ((P >> 127) != 0)
+        ++e;
+    else
+        P <<= 1;
+    return RoundPack(negative, e, static_cast<std::uint64_t>(P >> 64), static_cast<std::uint64_t>(P));
+}
+
+inline Extended DivCore(bool negative, int ea, std::uint64_t ma, int eb, std::uint64_t mb) {
+    int e = ea - eb + kBias;
+    std::uint64_t q;
+    std::uint64_t extra;
+    if (ma >= mb) {
+        // ma/mb in [1, 2): the 64 bits after its leading 1, and the remainder.
+        const std::uint64_t f = static_cast<std::uint64_t>((static_cast<u128>(ma - mb) << 64) / mb);
+        const std::uint64_t r = 0 - f * mb;  // (ma − mb)·2^64 − f·mb, below mb
+        q = kIntegerBit | (f >> 1);
+        extra = (f << 63) | static_cast<std::uint64_t>(r != 0);
+    } else {
+        // ma/mb in (1/2, 1): 64 quotient bits; the remainder against mb/2 decides.
+        q = static_cast<std::uint64_t>((static_cast<u128>(ma) << 64) / mb);
+        const std::uint64_t r = 0 - q * mb;
+        const std::uint64_t rest = mb - r;
+        extra = r == 0 ? 0 : r < rest ? 1 : r == rest ? kIntegerBit : kIntegerBit | 1;
+        --e;
+    }
+    return RoundPack(negative, e, q, extra);
+}
+
+Extended AddSpecial(Extended a, Extended b);
+Extended MulSpecial(Extended a, Extended b);
+Extended DivSpecial(Extended a, Extended b);
+
+}  // namespace detail
+
+inline Extended Add(Extended a, Extended b) {
+    using namespace detail;
+    if (IsNormal(a) && IsNormal(b)) [[likely]]
+        return AddCore(a.SignBit(), static_cast<int>(ExponentField(a)), a.Significand(), b.SignBit(),
+                       static_cast<int>(ExponentField(b)), b.Significand());
+    return AddSpecial(a, b);
+}
+
+inline Extended Sub(Extended a, Extended b) { return Add(a, -b); }
+
+inline Extended Mul(Extended a, Extended b) {
+    using namespace detail;
+    if (IsNormal(a) && IsNormal(b)) [[likely]]
+        return MulCore(a.SignBit() != b.SignBit(), static_cast<int>(ExponentField(a)), a.Significand(),
+                       static_cast<int>(ExponentField(b)), b.Significand());
+    return MulSpecial(a, b);
+}
+
 inline Extended Div(Extended a, Extended b) {
-    if (b == 0) [[unlikely]] {
-        if (a == 0 || __builtin_isnan(a)) RaiseInvalidOp();
-        RaiseZeroDivide();
-    }
-    return Checked(a / b);
-}
-
-inline Extended Sqrt(Extended a) {
-    if (a < 0 || __builtin_isnan(a)) [[unlikely]] RaiseInvalidOp();
-    return __builtin_sqrtl(a);
+    using namespace detail;
+    if (IsNormal(a) && IsNormal(b)) [[likely]]
+        return DivCore(a.SignBit() != b.SignBit(), static_cast<int>(ExponentField(a)), a.Significand(),
+                       static_cast<int>(ExponentField(b)), b.Significand());
+    return DivSpecial(a, b);
 }
 
 }  // namespace xf
 
-// Puts the x87 unit into the state the arithmetic above relies on: 64-bit
-// significand, round to nearest, exceptions masked (control word 0x037F), and
-// checks that it took. Throws Exception when the unit cannot be set.
-void InitNumericEnvironment();
+// ---------------------------------------------------------------------------
 
-// The x87 control word in force now.
-unsigned short NumericControlWord();
+constexpr Extended::Extended(double d) noexcept {
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000u);
+    const auto field = static_cast<unsigned>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    signExponent_ = sign;
+    if (field == 0x7FF) {  // infinity, or a NaN made quiet
+        signExponent_ = static_cast<std::uint16_t>(sign | 0x7FFF);
+        significand_ = xf::detail::kIntegerBit | (fraction << 11) | (fraction != 0 ? std::uint64_t{1} << 62 : 0);
+    } else if (field == 0) {  // zero, or a subnormal double: normal here
+        if (fraction != 0) {
+            const int z = std::countl_zero(fraction);
+            significand_ = fraction << z;
+            signExponent_ = static_cast<std::uint16_t>(sign | (15372 - z));
+        }
+    } else {
+        significand_ = xf::detail::kIntegerBit | (fraction << 11);
+        signExponent_ = static_cast<std::uint16_t>(sign | (field + 15360));
+    }
+}
+
+template <std::integral I>
+    requires(!std::same_as<I, bool> && sizeof(I) <= 8)
+constexpr Extended::Extended(I i) noexcept {
+    std::uint64_t magnitude;
+    bool negative = false;
+    if constexpr (std::is_signed_v<I>) {
+        negative = i < 0;
+        magnitude = negative ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+    } else {
+        magnitude = i;
+    }
+    if (magnitude != 0) {
+        const int z = std::countl_zero(magnitude);
+        significand_ = magnitude << z;
+        signExponent_ = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (xf::detail::kLsb - z));
+    }
+}
+
+constexpr Extended::operator double() const noexcept {
+    using xf::detail::u128;
+    const std::uint64_t sign = static_cast<std::uint64_t>(signExponent_ & 0x8000u) << 48;
+    const int field = signExponent_ & 0x7FFF;
+    std::uint64_t m = significand_;
+    if (field == 0x7FFF) {  // infinity, or a quiet NaN with what fits of the payload
+        const std::uint64_t nan = (m << 1) == 0 ? 0 : ((m << 1) >> 12) | (std::uint64_t{1} << 51);
+        return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | nan);
+    }
+    if (m == 0) return std::bit_cast<double>(sign);
+    int e = field == 0 ? 1 : field;
+    const int z = std::countl_zero(m);
+    m <<= z;
+    e -= z;
+    const int E = e - xf::detail::kBias;  // value = m / 2^63 × 2^E
+    if (E > 1023) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    // Bits to drop: 11 for a normal double, more below its normal range.
+    const int drop = E >= -1022 ? 11 : 11 + (-1022 - E);
+    const u128 X = static_cast<u128>(m) << 64;
+    const u128 Y = drop >= 128 ? u128{1} : (X >> drop) | static_cast<u128>((X << (128 - drop)) != 0);
+    std::uint64_t kept = static_cast<std::uint64_t>(Y >> 64);
+    const auto rest = static_cast<std::uint64_t>(Y);
+    const std::uint64_t half = std::uint64_t{1} << 63;
+    kept += rest > half || (rest == half && (kept & 1) != 0);
+    if (E < -1022) return std::bit_cast<double>(sign | kept);  // 2^52 is the smallest normal
+    // kept is 2^52 … 2^53: a carry to 2^53 is the next binade.
+    const std::uint64_t biased = static_cast<std::uint64_t>(E + 1023) + (kept >> 53);
+    if (biased >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    return std::bit_cast<double>(sign | (biased << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
+}
+
+namespace xf::detail {
+
+// Ordinary encodings: zero, subnormal or normal (not a pseudo-denormal).
+constexpr bool IsOrdinary(Extended x) noexcept {
+    const unsigned e = ExponentField(x);
+    return e != 0x7FFF && ((x.Significand() >> 63) != 0) == (e != 0);
+}
+
+std::partial_ordering CompareUnusual(Extended a, Extended b) noexcept;
+
+}  // namespace xf::detail
+
+constexpr bool operator==(Extended a, Extended b) noexcept {
+    using namespace xf::detail;
+    if (IsOrdinary(a) && IsOrdinary(b)) [[likely]]
+        return (a.significand_ == b.significand_ && a.signExponent_ == b.signExponent_) ||
+               (a.significand_ == 0 && b.significand_ == 0);
+    return CompareUnusual(a, b) == 0;
+}
+
+constexpr std::partial_ordering operator<=>(Extended a, Extended b) noexcept {
+    using namespace xf::detail;
+    if (!(IsOrdinary(a) && IsOrdinary(b))) [[unlikely]]
+        return CompareUnusual(a, b);
+    if (a.significand_ == 0 && b.significand_ == 0) return std::partial_ordering::equivalent;
+    const bool na = a.SignBit();
+    const bool nb = b.SignBit();
+    if (na != nb) return na ? std::partial_ordering::less : std::partial_ordering::greater;
+    // Same sign: the exponent field, then the significand, order the magnitudes.
+    const u128 ka = (static_cast<u128>(ExponentField(a)) << 64) | a.significand_;
+    const u128 kb = (static_cast<u128>(ExponentField(b)) << 64) | b.significand_;
+    if (ka == kb) return std::partial_ordering::equivalent;
+    return (ka < kb) != na ? std::partial_ordering::less : std::partial_ordering::greater;
+}

@@ -78,8 +78,8 @@ void TParticle::SetMass(Extended m) { Mass = m; }
 
 void TParticle::Draw(TField& field) const {
     // Positions lie within 0 … 615 and 0 … 263, so truncation fits an int.
-    field.DrawIcon(static_cast<int>(X), static_cast<int>(Y),
-                   Charge > 0 ? TIcon::Positron : TIcon::Electron);
+    const auto pixel = [](const Extended& v) { return static_cast<int>(xf::TruncToInt64(v).value_or(0)); };
+    field.DrawIcon(pixel(X), pixel(Y), Charge > 0 ? TIcon::Positron : TIcon::Electron);
 }
 
 void TParticle::ShowRow(int index, TSheet& sheet) const {

@@ -36,8 +36,8 @@ extern TSheet* ParticleSheet;
 
 constexpr int MaxParticles = 8;
 // Double constants widened exactly, as the original program's were.
-constexpr Extended ElementaryCharge = static_cast<Extended>(1.60217733e-19);  // C
-constexpr Extended ElectronMass = static_cast<Extended>(9.1093897e-31);       // kg
+constexpr Extended ElementaryCharge = Extended(1.60217733e-19);  // C
+constexpr Extended ElectronMass = Extended(9.1093897e-31);       // kg
 constexpr Extended FieldMaxX = 615;  // px: field width 631 less the 16-px icon
 constexpr Extended FieldMaxY = 263;  // px: field height 279 less the 16-px icon
 

@@ -76,9 +76,6 @@ void SimulationStep(const TStepInput& input, TSheet& sheet, TField& field) {
 
 std::uint32_t IntervalFromDt(Extended dt) {
     const Extended product = Mul(dt, 1000);
-    // −2^63 … 2^63 exclusive of the top: the range of a signed 64-bit integer.
-    constexpr Extended two63 = 9223372036854775808.0L;
-    if (!(product > -two63 - 1 && product < two63)) return 0;
-    const auto truncated = static_cast<std::int64_t>(product);  // toward zero
+    const std::int64_t truncated = xf::TruncToInt64(product).value_or(0);  // toward zero
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(truncated));
 }

@@ -9,7 +9,7 @@
 
 // Put in place of a coordinate difference that is exactly 0: the double nearest
 // to 0.0001, widened exactly.
-constexpr Extended ZeroNudge = static_cast<Extended>(0.0001);  // px
+constexpr Extended ZeroNudge = Extended(0.0001);  // px
 
 // The push of particle j on particle i (not the inverse-square law: the x part
 // is divided by dy and the y part by dx). k0: force constant; qi, qj: charges

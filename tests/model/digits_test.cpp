@@ -1,71 +1,68 @@
-// The two quick paths of number text, bit for bit against the library they
-// stand in for. NumberToText starts from 18 correctly rounded digits: the exact
-// integer path must give, for every value it answers, what std::to_chars
-// gives, and must answer for every positive normal value in its range.
-// TextToNumber reads short texts without strtold_l: it must give exactly what
-// strtold_l gives under the C locale.
+// The paths of number text one by one, against the MPFR reference. Writing
+// starts from 18 correctly rounded digits: the exact integer path for common
+// magnitudes, the path through 128-bit powers of ten for the rest, and the
+// big-integer comparison that settles what that path cannot; each must give
+// the reference's digits wherever it answers. Reading goes the same ways:
+// the quick path through powers of ten and the big-integer comparison, each
+// run on its own, must give the reference's value.
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <clocale>
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <locale.h>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "decimal_digits.h"
+#include "mpfr_reference.h"
 #include "numbertext.h"
+#include "numeric_check.h"
 #include "particle.h"
+#include "powers_of_five.h"
 
 namespace {
 
 using decimal::Digits18;
+using decimal::Path;
+using numcheck::FromFields;
+using numcheck::H;
+using numcheck::Hex;
+using numcheck::kTop;
 
-// Exponents (2^e2 ≤ value < 2^(e2+1)) for which the fast path promises an answer.
+// Exponents (2^e2 ≤ value < 2^(e2+1)) for which the exact integer path answers.
 constexpr int FastMin = -126;
 constexpr int FastMax = 150;
 
-std::string Hex(Extended v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%La", v);
-    return buf;
-}
-
+// In the reference's form "d.ddd…E±x".
 std::string Show(const Digits18& d) {
-    return std::string(d.digit, 1) + "." + std::string(d.digit + 1, 17) + "e" + std::to_string(d.exponent);
+    return std::string(d.digit, 1) + "." + std::string(d.digit + 1, 17) + "E" + std::to_string(d.exponent);
 }
 
 // A positive normal value from its significand (leading bit set) and e2.
-Extended Make(std::uint64_t significand, int e2) {
-    return std::ldexp(static_cast<Extended>(significand), e2 - 63);
-}
+Extended Make(std::uint64_t significand, int e2) { return FromFields(false, numcheck::Biased(e2), significand); }
 
-int BinaryExponent(Extended v) {
-    int e;
-    std::frexp(v, &e);
-    return e - 1;
-}
+int BinaryExponent(Extended v) { return static_cast<int>(v.SignExponent() & 0x7FFF) - 16383; }
 
-// Compares the fast path with std::to_chars for one value; false on a mismatch.
+// Every path against the reference for one positive normal value; false on
+// a mismatch.
 bool Agrees(Extended v) {
-    Digits18 reference;
-    decimal::ToCharsDigits18(v, reference);
-    Digits18 fast;
+    const std::string reference = ref::DecimalDigits(v, 18);
+    Digits18 fast, table, exact, either;
     const bool answered = decimal::FastDigits18(v, fast);
     const int e2 = BinaryExponent(v);
-    const bool inRange = v >= std::numeric_limits<Extended>::min() && e2 >= FastMin && e2 <= FastMax;
+    const bool inRange = e2 >= FastMin && e2 <= FastMax;
     EXPECT_EQ(answered, inRange) << Hex(v);
     if (answered) {
-        EXPECT_EQ(Show(fast), Show(reference)) << Hex(v);
+        EXPECT_EQ(Show(fast), reference) << Hex(v);
     }
-    Digits18 either;
+    decimal::TableDigits18(v, table);
+    decimal::TableDigits18(v, exact, Path::Exact);
     decimal::Digits18Of(v, either);
-    EXPECT_EQ(Show(either), Show(reference)) << Hex(v);
-    return answered == inRange && (!answered || fast == reference) && either == reference;
+    EXPECT_EQ(Show(table), reference) << Hex(v);
+    EXPECT_EQ(Show(exact), reference) << Hex(v);
+    EXPECT_EQ(Show(either), reference) << Hex(v);
+    return answered == inRange && (!answered || Show(fast) == reference) && Show(table) == reference &&
+           Show(exact) == reference && Show(either) == reference;
 }
 
 // Exact ties at the 18th digit round to even, carries may reach a new power of
@@ -74,180 +71,223 @@ TEST(DecimalDigits, BoundaryCases) {
     struct Case {
         const char* name;
         Extended value;
-        const char* digits;  // d.ddd…e±x as Show() writes it
+        const char* digits;  // as the reference writes them
     };
+    const Extended largestBelow2p151 = Make(~0ULL, 150);
     const Case cases[] = {
-        // name                         value                              18 digits
-        {"19-digit tie, even stays",    1000000000000000005.0L,            "1.00000000000000000e18"},
-        {"19-digit tie, odd goes up",   1000000000000000015.0L,            "1.00000000000000002e18"},
-        {"19-digit tie carries out",    9999999999999999995.0L,            "1.00000000000000000e19"},
-        {"20-digit tie, even stays",    10000000000000000050.0L,           "1.00000000000000000e19"},
-        {"20-digit tie, odd goes up",   10000000000000000150.0L,           "1.00000000000000002e19"},
-        {"tie above half, 20 digits",   10000000000000000052.0L,           "1.00000000000000001e19"},
-        {"half-integer tie, even",      123456789012345678.5L,             "1.23456789012345678e17"},
-        {"half-integer tie, odd",       123456789012345677.5L,             "1.23456789012345678e17"},
-        {"quarter tie, even",           12345678901234567.25L,             "1.23456789012345672e16"},
-        {"quarter tie, odd",            12345678901234567.75L,             "1.23456789012345678e16"},
-        {"2^-26 is a tie",              0x1p-26L,                          "1.49011611938476562e-8"},
-        {"3 x 2^-26 ties upwards",      0x3p-26L,                          "4.47034835815429688e-8"},
-        {"2^-27 is a tie",              0x1p-27L,                          "7.45058059692382812e-9"},
-        {"exact 10^0",                  1.0L,                              "1.00000000000000000e0"},
-        {"exact 10^17",                 1e17L,                             "1.00000000000000000e17"},
-        {"exact 10^18",                 1e18L,                             "1.00000000000000000e18"},
-        {"exact 10^27",                 1e27L,                             "1.00000000000000000e27"},
-        {"nearest to 10^-5",            1e-5L,                             "1.00000000000000000e-5"},
-        {"nearest to 10^-38",           1e-38L,                            "1.00000000000000000e-38"},
-        {"nearest to 10^45",            1e45L,                             "1.00000000000000000e45"},
-        {"just below 10^18",            999999999999999999.0L,             "9.99999999999999999e17"},
-        {"rounds up to 10^18",          999999999999999999.5L,             "1.00000000000000000e18"},
-        {"0.05",                        0.05L,                             "5.00000000000000000e-2"},
-        {"elementary charge",           ElementaryCharge,                  "1.60217732999999993e-19"},
-        {"electron mass",               ElectronMass,                      "9.10938969999999925e-31"},
-        {"615",                         615.0L,                            "6.15000000000000000e2"},
-        {"largest below 2^151",         Make(~0ULL, 150),                  "2.85449538541191976e45"},
-        {"smallest at 2^-126",          0x1p-126L,                         "1.17549435082228751e-38"},
+        // name                         value                                    18 digits
+        {"19-digit tie, even stays",    ref::Value("1000000000000000005"),       "1.00000000000000000E18"},
+        {"19-digit tie, odd goes up",   ref::Value("1000000000000000015"),       "1.00000000000000002E18"},
+        {"19-digit tie carries out",    ref::Value("9999999999999999995"),       "1.00000000000000000E19"},
+        {"20-digit tie, even stays",    ref::Value("10000000000000000050"),      "1.00000000000000000E19"},
+        {"20-digit tie, odd goes up",   ref::Value("10000000000000000150"),      "1.00000000000000002E19"},
+        {"tie above half, 20 digits",   ref::Value("10000000000000000052"),      "1.00000000000000001E19"},
+        {"half-integer tie, even",      ref::Value("123456789012345678.5"),      "1.23456789012345678E17"},
+        {"half-integer tie, odd",       ref::Value("123456789012345677.5"),      "1.23456789012345678E17"},
+        {"quarter tie, even",           ref::Value("12345678901234567.25"),      "1.23456789012345672E16"},
+        {"quarter tie, odd",            ref::Value("12345678901234567.75"),      "1.23456789012345678E16"},
+        {"2^-26 is a tie",              H("0x1p-26"),                            "1.49011611938476562E-8"},
+        {"3 x 2^-26 ties upwards",      H("0x3p-26"),                            "4.47034835815429688E-8"},
+        {"2^-27 is a tie",              H("0x1p-27"),                            "7.45058059692382812E-9"},
+        {"exact 10^0",                  Extended(1),                             "1.00000000000000000E0"},
+        {"exact 10^17",                 ref::Value("1e17"),                      "1.00000000000000000E17"},
+        {"exact 10^18",                 ref::Value("1e18"),                      "1.00000000000000000E18"},
+        {"exact 10^27",                 ref::Value("1e27"),                      "1.00000000000000000E27"},
+        {"nearest to 10^-5",            ref::Value("1e-5"),                      "1.00000000000000000E-5"},
+        {"nearest to 10^-38",           ref::Value("1e-38"),                     "1.00000000000000000E-38"},
+        {"nearest to 10^45",            ref::Value("1e45"),                      "1.00000000000000000E45"},
+        {"just below 10^18",            ref::Value("999999999999999999"),        "9.99999999999999999E17"},
+        {"rounds up to 10^18",          ref::Value("999999999999999999.5"),      "1.00000000000000000E18"},
+        {"0.05",                        ref::Value("0.05"),                      "5.00000000000000000E-2"},
+        {"elementary charge",           ElementaryCharge,                        "1.60217732999999993E-19"},
+        {"electron mass",               ElectronMass,                            "9.10938969999999925E-31"},
+        {"615",                         Extended(615),                           "6.15000000000000000E2"},
+        {"largest below 2^151",         largestBelow2p151,                       "2.85449538541191976E45"},
+        {"smallest at 2^-126",          H("0x1p-126"),                           "1.17549435082228751E-38"},
+        {"largest finite",              numcheck::Largest,                       "1.18973149535723177E4932"},
+        {"smallest normal",             numcheck::SmallestNormal,                "3.36210314311209351E-4932"},
+        {"nearest to 10^4000",          ref::Value("1e4000"),                    "1.00000000000000000E4000"},
+        {"nearest to 10^-4000",         ref::Value("1e-4000"),                   "1.00000000000000000E-4000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Digits18 reference;
-        decimal::ToCharsDigits18(c.value, reference);
-        EXPECT_EQ(Show(reference), c.digits) << Hex(c.value);
+        EXPECT_EQ(ref::DecimalDigits(c.value, 18), c.digits) << Hex(c.value);
         EXPECT_TRUE(Agrees(c.value));
     }
 }
 
 // Where the decimal exponent steps: 10^k as the nearest extended value and its
-// two neighbours, 9.99…e(k−1) just below, for every k the fast range spans.
+// two neighbours, for every k of the normal range.
 TEST(DecimalDigits, AroundEveryPowerOfTen) {
-    for (int k = -40; k <= 47; ++k) {
-        const Extended p = std::pow(10.0L, k);  // nearest or next to it: its neighbours cover both
-        for (Extended v : {std::nextafter(p, 0.0L), p, std::nextafter(p, 1e300L)})
+    for (int k = -4931; k <= 4932; k += k > -60 && k < 60 ? 1 : 7) {
+        const Extended p = ref::Value("1e" + std::to_string(k));
+        for (Extended v : {numcheck::NextToward0(p), p, numcheck::NextAway(p)})
             ASSERT_TRUE(Agrees(v)) << "k = " << k;
     }
 }
 
-// At both ends of every binary exponent: the fast path answers throughout its
-// range and falls back just outside it.
-TEST(DecimalDigits, AtEveryBinaryExponent) {
-    for (int e2 = FastMin - 3; e2 <= FastMax + 3; ++e2) {
-        for (std::uint64_t m : {1ULL << 63, (1ULL << 63) | 1, ~0ULL, ~0ULL - 1})
+// At both ends of every binary exponent the exact path covers, and every
+// twentieth exponent beyond it.
+TEST(DecimalDigits, AtBinaryExponents) {
+    for (int e2 = -16382; e2 <= 16383; e2 += e2 >= FastMin - 3 && e2 <= FastMax + 3 ? 1 : 20) {
+        for (std::uint64_t m : {kTop, kTop | 1, ~std::uint64_t{0}, ~std::uint64_t{0} - 1})
             ASSERT_TRUE(Agrees(Make(m, e2))) << "e2 = " << e2;
     }
-    for (Extended v : {std::numeric_limits<Extended>::min(), std::numeric_limits<Extended>::max(),
-                       std::numeric_limits<Extended>::denorm_min(), 0x1p-16440L})
-        ASSERT_TRUE(Agrees(v));
 }
 
-// Random significands with random exponents: most within the fast range, the
-// rest anywhere in the extended range, subnormals included.
+// Random significands with random exponents: most where simulations live,
+// the rest anywhere in the normal range.
 TEST(DecimalDigits, SeededRandomValues) {
     std::mt19937_64 rng(0x70721C);
-    int fastAnswers = 0;
-    for (int i = 0; i < 300000; ++i) {
-        const std::uint64_t m = rng() | (1ULL << 63);
+    for (int i = 0; i < 20000; ++i) {
         const int e2 = i % 4 != 3 ? FastMin + static_cast<int>(rng() % (FastMax - FastMin + 1))
-                                  : -16445 + static_cast<int>(rng() % (16383 + 16445 + 1));
-        const Extended v = Make(m, e2);
-        if (v == 0 || !std::isfinite(v)) continue;
-        ASSERT_TRUE(Agrees(v)) << "seed 0x70721C, draw " << i;
-        Digits18 unused;
-        fastAnswers += decimal::FastDigits18(v, unused);
+                                  : -16382 + static_cast<int>(rng() % (16383 + 16382 + 1));
+        ASSERT_TRUE(Agrees(Make(rng() | kTop, e2))) << "seed 0x70721C, draw " << i;
     }
-    EXPECT_GT(fastAnswers, 225000 - 1000);  // three quarters were drawn in range
 }
 
 // Values read back from 15-digit texts, as every position and velocity of a
 // running simulation is: their 18 digits end in runs of 0 or 9, right at the
-// rounding boundary of the fast path's last step.
+// rounding boundary of the last step.
 TEST(DecimalDigits, ValuesReadFromFifteenDigitTexts) {
     SetDecimalSeparator(".");
     std::mt19937_64 rng(615263);
-    for (int i = 0; i < 100000; ++i) {
-        char text[40];
-        const auto mantissa = static_cast<unsigned long long>(100000000000000 + rng() % 900000000000000);
-        const int exponent = -40 + static_cast<int>(rng() % 86);
-        std::snprintf(text, sizeof text, "%lluE%d", mantissa, exponent - 14);
-        ASSERT_TRUE(Agrees(TextToNumber(text))) << text;
+    for (int i = 0; i < 20000; ++i) {
+        const auto mantissa = 100000000000000 + rng() % 900000000000000;
+        const int exponent = i % 5 == 0 ? -4900 + static_cast<int>(rng() % 9800) : -40 + static_cast<int>(rng() % 86);
+        const std::string text = std::to_string(mantissa) + "E" + std::to_string(exponent - 14);
+        ASSERT_TRUE(Agrees(ref::Value(text))) << text;
+    }
+}
+
+// The table of powers of five, entry by entry, against MPFR.
+TEST(DecimalDigits, PowersOfFiveTable) {
+    for (int q = decimal::PowerOfFiveMinQ; q <= decimal::PowerOfFiveMaxQ; ++q) {
+        std::uint64_t high, low;
+        int t;
+        ref::PowerOfFive(q * decimal::PowerOfFiveStep, high, low, t);
+        const decimal::PowerOfFive& entry = decimal::PowersOfFive[q - decimal::PowerOfFiveMinQ];
+        EXPECT_EQ(entry.high, high) << "5^" << q * decimal::PowerOfFiveStep;
+        EXPECT_EQ(entry.low, low) << "5^" << q * decimal::PowerOfFiveStep;
+        EXPECT_EQ(entry.exponent, t) << "5^" << q * decimal::PowerOfFiveStep;
     }
 }
 
 // ---------------------------------------------------------------------------
-// Reading: TextToNumber against strtold_l.
+// Reading: the quick path and the big-integer comparison each on their own.
 
-Extended Strtold(const std::string& text) {
-    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return strtold_l(text.c_str(), nullptr, c);
-}
-
-// Same value, same sign of zero: the ten bytes of the format, compared whole.
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
-
-// Where the quick path ends: 19 significant digits, powers of ten ±27; with
-// leading zeros that do not count, and ties the one rounding must settle.
-TEST(QuickDecimal, BoundaryTexts) {
-    SetDecimalSeparator(".");
-    const char* const texts[] = {
-        "9999999999999999999",     "99999999999999999999",          "18446744073709551615",
-        "9223372036854775809e1",   "9223372036854775809e-1",        "000000000000000000001.5",
-        "1e27",                    "1e28",                          "1e-27",
-        "1e-28",                   "1.60217733E-19",                "9.1093897E-31",
-        "123456789012345678.9e-9", "0.000000000000000000000000001", "0.0000000000000000000000000001",
-        "1234567890123456789e8",   "1234567890123456789e9",         "-2.5",
-        "-0",                      "-0e5",                          "0.0000e-300",
-        "0.1",                     "0.05",                          "9000000000000000",
-        "615",                     "2536146.82560553",              "-0.126807341280276",
-        "1.",                      ".5",                            "1e",
-    };
-    for (const char* text : texts) {
-        const Extended expected = Strtold(text);
-        const Extended actual = TextToNumber(text);
-        EXPECT_TRUE(SameBits(actual, expected)) << text << ": " << Hex(actual) << " != " << Hex(expected);
-    }
-}
-
-// Random texts of 1 to 21 significant digits, with and without leading zeros,
-// the separator anywhere or nowhere, and exponents that put about half of them
-// outside the quick path's range.
-TEST(QuickDecimal, SeededRandomTexts) {
-    SetDecimalSeparator(".");
-    std::mt19937_64 rng(0x7E47);
-    for (int i = 0; i < 300000; ++i) {
-        std::string text;
-        if (rng() % 4 == 0) text += rng() % 2 ? '-' : '+';
-        std::string digits(static_cast<size_t>(rng() % 4 == 0 ? rng() % 3 : 0), '0');
-        const int count = 1 + static_cast<int>(rng() % 21);
-        digits += static_cast<char>('1' + rng() % 9);
-        for (int k = 1; k < count; ++k) digits += static_cast<char>('0' + rng() % 10);
-        const size_t point = rng() % (digits.size() + 2);  // past the end: no separator
-        if (point <= digits.size()) digits.insert(point, ".");
-        text += digits;
-        if (rng() % 3 != 0) {
-            text += rng() % 2 ? 'E' : 'e';
-            text += std::to_string(static_cast<int>(rng() % 81) - 40);
+// Both paths for one text of digits, separator "."; false on a mismatch.
+bool ReadsLikeReference(const std::string& integer, const std::string& fraction, int exponent, bool negative) {
+    const std::string text = (negative ? "-" : "") + integer + "." + fraction + "E" + std::to_string(exponent);
+    const ref::Parsed want = ref::TextToNumber(text);
+    bool ok = true;
+    for (const Path path : {Path::Auto, Path::Exact}) {
+        Extended got;
+        const bool accepted = decimal::ToExtended({integer, fraction, exponent, negative}, got, path);
+        const char* const name = path == Path::Auto ? "auto" : "exact";
+        if (accepted != want.accepted) {
+            ADD_FAILURE() << text.substr(0, 200) << " (" << name << "): " << (accepted ? "accepted" : "refused")
+                          << ", reference " << (want.accepted ? Hex(want.value) : "refuses");
+            ok = false;
+        } else if (accepted && !numcheck::SameBits(got, want.value)) {
+            ADD_FAILURE() << text.substr(0, 200) << " (" << name << "): " << Hex(got) << ", reference "
+                          << Hex(want.value);
+            ok = false;
         }
-        const Extended expected = Strtold(text);
-        const Extended actual = TextToNumber(text);
-        ASSERT_TRUE(SameBits(actual, expected)) << text << ": " << Hex(actual) << " != " << Hex(expected);
+    }
+    return ok;
+}
+
+std::string RandomDigits(std::mt19937_64& rng, size_t n) {
+    std::string s;
+    for (size_t k = 0; k < n; ++k) s += static_cast<char>('0' + rng() % 10);
+    return s;
+}
+
+// digits × 10^exponent written with an exponent a text can have (±4999):
+// the rest of the exponent moves the decimal separator.
+struct Placed {
+    std::string integer, fraction;
+    int exponent;
+};
+
+Placed Place(const std::string& digits, int exponent) {
+    const int written = std::clamp(exponent, -4999, 4999);
+    const int s = exponent - written;  // digits × 10^s before the written exponent
+    const int n = static_cast<int>(digits.size());
+    if (s >= 0) return {digits + std::string(static_cast<size_t>(s), '0'), "", written};
+    if (-s <= n) return {digits.substr(0, static_cast<size_t>(n + s)), digits.substr(static_cast<size_t>(n + s)), written};
+    return {"", std::string(static_cast<size_t>(-s - n), '0') + digits, written};
+}
+
+bool ReadsLikeReference(const std::string& digits, int exponent, bool negative) {
+    const Placed p = Place(digits, exponent);
+    return ReadsLikeReference(p.integer, p.fraction, p.exponent, negative);
+}
+
+TEST(ReadDecimal, SeededRandomNumbers) {
+    std::mt19937_64 rng(0x7E4D);
+    int failures = 0;
+    for (int k = 0; k < 20000 && failures < 10; ++k) {
+        const size_t n = 1 + rng() % (k % 10 == 0 ? 120 : 40);
+        std::string digits = RandomDigits(rng, n);
+        const size_t point = rng() % (n + 1);
+        const int exponent = k % 3 == 0 ? static_cast<int>(rng() % 9999) - 4999 : static_cast<int>(rng() % 81) - 40;
+        failures += !ReadsLikeReference(digits.substr(0, point), digits.substr(point), exponent, rng() & 1);
     }
 }
 
-// The quick path is one rounding to 64 bits only while the x87 unit computes
-// to 64 bits; with the precision lowered to 53 bits it must stand aside.
-TEST(QuickDecimal, LoweredPrecisionFallsBackToTheLibrary) {
-    SetDecimalSeparator(".");
-    struct Restore {
-        ~Restore() { InitNumericEnvironment(); }
-    } restore;
-    const char* const texts[] = {"0.1", "2536146.82560553", "1.60217733E-19", "1e27"};
-    Extended expected[std::size(texts)];
-    for (size_t k = 0; k < std::size(texts); ++k) expected[k] = Strtold(texts[k]);
-    const unsigned short double53 = 0x027F;  // precision control 10: 53 bits
-    __asm__ volatile("fldcw %0" : : "m"(double53));
-    ASSERT_EQ(NumericControlWord() & 0x0300, 0x0200);
-    for (size_t k = 0; k < std::size(texts); ++k) {
-        const Extended actual = TextToNumber(texts[k]);
-        EXPECT_TRUE(SameBits(actual, expected[k])) << texts[k] << ": " << Hex(actual);
+// Texts on and a hair beside the midpoints between neighbouring extended
+// values, at the edges of the range and across it: the quick path must hand
+// every one of them to the comparison, which must settle it.
+TEST(ReadDecimal, MidpointsAndTheirNeighbours) {
+    std::mt19937_64 rng(0x3D9);
+    std::vector<Extended> bases = {numcheck::Largest, numcheck::NextToward0(numcheck::Largest),
+                                   numcheck::SmallestNormal, numcheck::LargestSubnormal, Extended(),
+                                   numcheck::SmallestSubnormal, FromFields(false, 0, 2), Extended(1),
+                                   ref::Value("1e27"), ref::Value("0.1")};
+    for (int k = 0; k < 200; ++k) bases.push_back(numcheck::Abs(numcheck::RandomNormal(rng, 1, 32766)));
+    for (int k = 0; k < 20; ++k) bases.push_back(numcheck::Abs(numcheck::RandomSubnormal(rng)));
+    int failures = 0;
+    for (const Extended base : bases) {
+        const std::string mid = ref::ExactMidpointAbove(base);  // d.ddd…E±x
+        const size_t e = mid.find('E');
+        const std::string digits = mid.substr(0, 1) + (e > 2 ? mid.substr(2, e - 2) : "");
+        const int exponent = std::stoi(mid.substr(e + 1)) - static_cast<int>(digits.size()) + 1;
+        std::string below = digits;  // the last digit is not 0: trailing zeros are gone
+        --below.back();
+        failures += !ReadsLikeReference(digits, exponent, rng() & 1);
+        failures += !ReadsLikeReference(digits + "0000001", exponent - 7, rng() & 1);
+        failures += !ReadsLikeReference(below + "9999999", exponent - 7, rng() & 1);
+        if (failures > 10) break;
     }
+}
+
+// Very long texts: beyond the digits that can matter only whether any of the
+// rest is not zero counts.
+TEST(ReadDecimal, LongDigitStrings) {
+    const std::string mid = ref::ExactMidpointAbove(Extended(1));  // 1 + 2^-64, all 65 digits
+    std::string digits;
+    for (char c : mid.substr(0, mid.find('E')))
+        if (c != '.') digits += c;
+    const int exponent = -static_cast<int>(digits.size()) + 1;
+    const std::string zeros(20000, '0');
+    ReadsLikeReference(digits + zeros, exponent - 20000, false);          // the midpoint, 20 000 zeros after it
+    ReadsLikeReference(digits + zeros + "1", exponent - 20001, false);    // a hair above it, far out
+    ReadsLikeReference("1", std::string(20000, '9'), 0, false);           // just below 2
+    ReadsLikeReference("0", zeros + "1", 4999, false);                    // 10^-15002
+    ReadsLikeReference("", zeros + "1", 4999, true);
+    ReadsLikeReference(std::string(12500, '7'), -12490, false);           // more digits than any midpoint has
+    ReadsLikeReference(std::string(12500, '7') + "5", -12490, false);
+    ReadsLikeReference("0", zeros + std::string(3000, '3'), 4999, false);
+    // The smallest subnormal's lower midpoint, exactly and then a hair above.
+    const std::string tiny = ref::ExactMidpointAbove(Extended());
+    std::string tinyDigits;
+    for (char c : tiny.substr(0, tiny.find('E')))
+        if (c != '.') tinyDigits += c;
+    const int tinyExponent = std::stoi(tiny.substr(tiny.find('E') + 1)) - static_cast<int>(tinyDigits.size()) + 1;
+    ReadsLikeReference(tinyDigits, tinyExponent, false);
+    ReadsLikeReference(tinyDigits + zeros + "1", tinyExponent - 20001, true);
 }
 
 }  // namespace

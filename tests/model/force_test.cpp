@@ -3,7 +3,6 @@
 // reference, bit for bit.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -17,22 +16,24 @@
 namespace {
 
 using numcheck::BitsEqual;
+using numcheck::H;
 using numcheck::Hex;
+using numcheck::Largest;
 using numcheck::SameBits;
+using numcheck::SmallestNormal;
+using numcheck::SmallestSubnormal;
 using numcheck::ThrowsError;
+using ref::Value;
 
 constexpr const char* kZeroDivide = "0 による浮動小数点数除算";
 constexpr const char* kInvalidOp = "不正な浮動小数点数演算命令";
 constexpr const char* kOverflow = "浮動小数点数のオーバーフロー";
 
-class ForceTest : public ::testing::Test {
-protected:
-    void SetUp() override { InitNumericEnvironment(); }
-};
+using ForceTest = ::testing::Test;
 
 // What the model did, in the reference's terms.
 struct Outcome {
-    long double value = 0;
+    Extended value;
     ref::Fault fault = ref::Fault::None;
     std::string message;
 };
@@ -69,8 +70,8 @@ Outcome Observe(F&& f) {
 // Checked arithmetic
 
 TEST_F(ForceTest, CheckedOperationsRaiseWithTheirMessages) {
-    using Op = std::function<long double()>;
-    const long double max = LDBL_MAX;
+    using Op = std::function<Extended()>;
+    const Extended max = Largest;
     struct Case {
         const char* name;
         Op op;
@@ -79,18 +80,18 @@ TEST_F(ForceTest, CheckedOperationsRaiseWithTheirMessages) {
     // name                               operation                              error
     const Case cases[] = {
         {"x / 0",                            [] { return xf::Div(1, 0); },            ref::Fault::ZeroDivide},
-        {"-x / -0",                          [] { return xf::Div(-3, -0.0L); },       ref::Fault::ZeroDivide},
-        {"subnormal / 0",                    [] { return xf::Div(LDBL_TRUE_MIN, 0); }, ref::Fault::ZeroDivide},
+        {"-x / -0",                          [] { return xf::Div(-3, -0.0); },        ref::Fault::ZeroDivide},
+        {"subnormal / 0",                    [] { return xf::Div(SmallestSubnormal, 0); }, ref::Fault::ZeroDivide},
         {"0 / 0",                            [] { return xf::Div(0, 0); },            ref::Fault::InvalidOp},
-        {"-0 / 0",                           [] { return xf::Div(-0.0L, 0); },        ref::Fault::InvalidOp},
+        {"-0 / 0",                           [] { return xf::Div(-0.0, 0); },         ref::Fault::InvalidOp},
         {"product past the largest",         [max] { return xf::Mul(max, 2); },       ref::Fault::Overflow},
         {"sum past the largest",             [max] { return xf::Add(max, max); },     ref::Fault::Overflow},
         {"difference past the largest",      [max] { return xf::Sub(-max, max); },    ref::Fault::Overflow},
-        {"quotient past the largest",        [max] { return xf::Div(max, 0.5L); },    ref::Fault::Overflow},
-        {"tiny divisor",                     [] { return xf::Div(1e10L, LDBL_TRUE_MIN); }, ref::Fault::Overflow},
-        {"half an ulp rounds up to overflow", [max] { return xf::Add(max, 0x1p16319L); }, ref::Fault::Overflow},
+        {"quotient past the largest",        [max] { return xf::Div(max, 0.5); },     ref::Fault::Overflow},
+        {"tiny divisor",                     [] { return xf::Div(1e10, SmallestSubnormal); }, ref::Fault::Overflow},
+        {"half an ulp rounds up to overflow", [max] { return xf::Add(max, H("0x1p16319")); }, ref::Fault::Overflow},
         {"root of -1",                       [] { return xf::Sqrt(-1); },             ref::Fault::InvalidOp},
-        {"root of a negative subnormal",     [] { return xf::Sqrt(-LDBL_TRUE_MIN); }, ref::Fault::InvalidOp},
+        {"root of a negative subnormal",     [] { return xf::Sqrt(-SmallestSubnormal); }, ref::Fault::InvalidOp},
     };
     for (const Case& c : cases) {
         switch (c.fault) {
@@ -104,20 +105,20 @@ TEST_F(ForceTest, CheckedOperationsRaiseWithTheirMessages) {
 TEST_F(ForceTest, UnderflowAndRoundingBelowTheOverflowPassSilently) {
     struct Case {
         const char* name;
-        std::function<long double()> op;
-        long double expected;
+        std::function<Extended()> op;
+        Extended expected;
     };
-    // name                            operation                                           expected
+    // name                            operation                                                    expected
     const Case cases[] = {
-        {"product into subnormals",       [] { return xf::Mul(0x1p-16000L, 0x1p-400L); },        0x1p-16400L},
-        {"tie to even at the bottom",     [] { return xf::Mul(LDBL_TRUE_MIN, 1.5L); },           0x1p-16444L},
-        {"product underflows to zero",    [] { return xf::Mul(LDBL_TRUE_MIN, 0.25L); },          0.0L},
-        {"negative underflow keeps sign", [] { return xf::Div(-LDBL_TRUE_MIN, 3); },             -0.0L},
-        {"difference of normals",         [] { return xf::Sub(LDBL_MIN, std::nextafterl(LDBL_MIN, 0)); }, LDBL_TRUE_MIN},
-        {"sum of subnormals",             [] { return xf::Add(LDBL_TRUE_MIN, LDBL_TRUE_MIN); },  0x1p-16444L},
-        {"root of a subnormal",           [] { return xf::Sqrt(0x1p-16444L); },                  0x1p-8222L},
-        {"root of -0",                    [] { return xf::Sqrt(-0.0L); },                        -0.0L},
-        {"just below overflow",           [] { return xf::Add(LDBL_MAX, 0x1.fffp16318L); },      LDBL_MAX},
+        {"product into subnormals",       [] { return xf::Mul(H("0x1p-16000"), H("0x1p-400")); },         H("0x1p-16400")},
+        {"tie to even at the bottom",     [] { return xf::Mul(SmallestSubnormal, 1.5); },                 H("0x1p-16444")},
+        {"product underflows to zero",    [] { return xf::Mul(SmallestSubnormal, 0.25); },                Extended()},
+        {"negative underflow keeps sign", [] { return xf::Div(-SmallestSubnormal, 3); },                  -Extended()},
+        {"difference of normals",         [] { return xf::Sub(SmallestNormal, numcheck::LargestSubnormal); }, SmallestSubnormal},
+        {"sum of subnormals",             [] { return xf::Add(SmallestSubnormal, SmallestSubnormal); },   H("0x1p-16444")},
+        {"root of a subnormal",           [] { return xf::Sqrt(H("0x1p-16444")); },                       H("0x1p-8222")},
+        {"root of -0",                    [] { return xf::Sqrt(-Extended()); },                           -Extended()},
+        {"just below overflow",           [] { return xf::Add(Largest, H("0x1.fffp16318")); },            Largest},
     };
     for (const Case& c : cases) {
         try {
@@ -135,7 +136,7 @@ TEST_F(ForceTest, CheckedOperationsMatchReference) {
     auto operand = [&rng] {
         switch (rng() % 8) {
             case 0: return numcheck::RandomSubnormal(rng);
-            case 1: return (rng() & 1) ? 0.0L : -0.0L;
+            case 1: return (rng() & 1) ? Extended() : -Extended();
             case 2: return numcheck::RandomNormal(rng, 1, 32766);
             case 3: return numcheck::RandomNormal(rng, 32700, 32766);  // near the top
             case 4: return numcheck::RandomNormal(rng, 1, 80);         // near the bottom
@@ -144,16 +145,18 @@ TEST_F(ForceTest, CheckedOperationsMatchReference) {
     };
     int failures = 0;
     int cases = 0;
-    auto check = [&](const char* op, long double a, long double b, const Outcome& got, const ref::Result& want) {
+    auto check = [&](const char* op, Extended a, Extended b, const Outcome& got, const ref::Result& want) {
         ++cases;
         const auto r = SameOutcome(got, want);
         if (!r && ++failures <= 10) ADD_FAILURE() << op << "(" << Hex(a) << ", " << Hex(b) << "): " << r.message();
     };
     for (int k = 0; k < 12000; ++k) {
-        const long double a = operand();
-        long double b = operand();
+        const Extended a = operand();
+        Extended b = operand();
         // Operands close in magnitude make cancellation and near-ties likely.
-        if (rng() % 4 == 0 && a != 0 && b != 0) b = std::ldexp(b, std::ilogb(a) - std::ilogb(b));
+        const unsigned fieldA = a.SignExponent() & 0x7FFFu;
+        if (rng() % 4 == 0 && fieldA > 0 && (b.Significand() >> 63) != 0)
+            b = numcheck::WithExponentField(b, fieldA);
         check("Add", a, b, Observe([&] { return xf::Add(a, b); }), ref::Add(a, b));
         check("Sub", a, b, Observe([&] { return xf::Sub(a, b); }), ref::Sub(a, b));
         check("Mul", a, b, Observe([&] { return xf::Mul(a, b); }), ref::Mul(a, b));
@@ -167,39 +170,40 @@ TEST_F(ForceTest, CheckedOperationsMatchReference) {
 // The force law
 
 struct Pushes {
-    long double Fx, Fy;
+    Extended Fx, Fy;
 };
 
-Pushes Force(long double k0, long double qi, long double qj, long double dx, long double dy) {
+Pushes Force(Extended k0, Extended qi, Extended qj, Extended dx, Extended dy) {
     Pushes p{};
     CalcForce(k0, qi, qj, dx, dy, p.Fx, p.Fy);
     return p;
 }
 
-::testing::AssertionResult Near(long double got, long double approx) {
-    if (approx == 0 ? got == 0 : std::fabs(got / approx - 1) < 1e-12L) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << Hex(got) << " is not about " << static_cast<double>(approx);
+::testing::AssertionResult Near(Extended got, double approx) {
+    if (approx == 0 ? got == 0 : std::fabs(static_cast<double>(got) / approx - 1) < 1e-12)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Hex(got) << " is not about " << approx;
 }
 
 TEST_F(ForceTest, WorkedCasesForTwoElectrons) {
-    const long double k0 = 9000000000000000.0L;
-    const long double e = -ElementaryCharge;
+    const Extended k0 = 9000000000000000.0;
+    const Extended e = -ElementaryCharge;
     struct Case {
         const char* name;
-        long double dx, dy;
-        long double Fx, Fy;  // approximately; zero components exactly +0
+        Extended dx, dy;
+        double Fx, Fy;  // approximately; zero components exactly +0
     };
     // name                  dx       dy      Fx                      Fy
     const Case cases[] = {
-        {"j above: case 1",       0,     10,     0,                      2.3102749770893e-24L},
-        {"j below: case 1",       0,    -10,     0,                      2.3102749770893e-24L},
-        {"dx = -0 is case 1",  -0.0L,    10,     0,                      2.3102749770893e-24L},
-        {"j left: case 2",       10,      0,     2.3102749770893e-24L,   0},
-        {"j right: case 2",     -10,      0,     2.3102749770893e-24L,   0},
-        {"dy = -0 is case 2",    10,   -0.0L,    2.3102749770893e-24L,   0},
-        {"3-4-5",                 3,      4,     4.6205499541787e-25L,   6.1607332722382e-25L},
-        {"-3, 4",                -3,      4,     4.6205499541787e-25L,  -6.1607332722382e-25L},
-        {"3, -4",                 3,     -4,    -4.6205499541787e-25L,   6.1607332722382e-25L},
+        {"j above: case 1",       0,     10,     0,                      2.3102749770893e-24},
+        {"j below: case 1",       0,    -10,     0,                      2.3102749770893e-24},
+        {"dx = -0 is case 1",  -0.0,     10,     0,                      2.3102749770893e-24},
+        {"j left: case 2",       10,      0,     2.3102749770893e-24,    0},
+        {"j right: case 2",     -10,      0,     2.3102749770893e-24,    0},
+        {"dy = -0 is case 2",    10,   -0.0,     2.3102749770893e-24,    0},
+        {"3-4-5",                 3,      4,     4.6205499541787e-25,    6.1607332722382e-25},
+        {"-3, 4",                -3,      4,     4.6205499541787e-25,   -6.1607332722382e-25},
+        {"3, -4",                 3,     -4,    -4.6205499541787e-25,    6.1607332722382e-25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,29 +215,29 @@ TEST_F(ForceTest, WorkedCasesForTwoElectrons) {
         EXPECT_TRUE(BitsEqual(like.Fy, want.Fy));
         // A positron and an electron: every sign reversed, zeros stay +0.
         const Pushes unlike = Force(k0, -e, e, c.dx, c.dy);
-        EXPECT_TRUE(BitsEqual(unlike.Fx, c.Fx == 0 ? 0.0L : -like.Fx));
-        EXPECT_TRUE(BitsEqual(unlike.Fy, c.Fy == 0 ? 0.0L : -like.Fy));
+        EXPECT_TRUE(BitsEqual(unlike.Fx, c.Fx == 0 ? Extended() : -like.Fx));
+        EXPECT_TRUE(BitsEqual(unlike.Fy, c.Fy == 0 ? Extended() : -like.Fy));
     }
 }
 
 TEST_F(ForceTest, BothDifferencesZeroRaise) {
-    const long double k0 = 9e15L;
-    const long double e = ElementaryCharge;
+    const Extended k0 = 9e15;
+    const Extended e = ElementaryCharge;
     struct Case {
         const char* name;
-        long double k0, qi, qj, dx, dy;
+        Extended k0, qi, qj, dx, dy;
         bool invalid;  // 0 / 0 rather than x / 0
     };
     // name                     k0     qi     qj     dx      dy      invalid
     const Case cases[] = {
         {"same point",             k0,    -e,    -e,    0,      0,      false},
-        {"negative zeros",         k0,     e,    -e,   -0.0L,  -0.0L,   false},
+        {"negative zeros",         k0,     e,    -e,   -0.0,   -0.0,    false},
         {"k0 = 0 makes it 0/0",    0,     -e,    -e,    0,      0,      true},
         {"qi = 0 makes it 0/0",    k0,     0,    -e,    0,      0,      true},
-        {"qj = 0 makes it 0/0",    k0,     e,     0,   -0.0L,   0,      true},
+        {"qj = 0 makes it 0/0",    k0,     e,     0,   -0.0,    0,      true},
     };
     for (const Case& c : cases) {
-        long double fx = 7, fy = 7;
+        Extended fx = 7, fy = 7;
         auto call = [&] { CalcForce(c.k0, c.qi, c.qj, c.dx, c.dy, fx, fy); };
         if (c.invalid)
             EXPECT_TRUE(ThrowsError<EInvalidOp>(call, kInvalidOp)) << c.name;
@@ -243,24 +247,24 @@ TEST_F(ForceTest, BothDifferencesZeroRaise) {
 }
 
 TEST_F(ForceTest, ExtremeInputsOverflow) {
-    const long double max = LDBL_MAX;
+    const Extended max = Largest;
     struct Case {
         const char* name;
-        long double k0, qi, qj, dx, dy;
+        Extended k0, qi, qj, dx, dy;
     };
-    // name                           k0        qi        qj        dx            dy
+    // name                           k0              qi               qj               dx                dy
     const Case cases[] = {
-        {"k0 × qi",                      max,      2,        1,        1,            1},
-        {"(k0 × qi) × qj",               1e4000L,  1e-100L,  1e2000L,  1,            1},
-        {"case 1: first quotient",       1,        1,        1,        0,            1e-4940L},
-        {"case 1: second quotient",      1,        1,        1,        0,            1e-3000L},
-        {"case 2: second quotient",      1,        1,        1,        1e-3000L,     0},
-        {"case 3: dx × dx",              1,        1,        1,        1e3000L,      1},
-        {"case 3: sum of squares",       1,        1,        1,        0x1.8p8191L,  0x1.8p8191L},
-        {"case 3: P / dy",               1e4000L,  1,        1,        1e-400L,      1e-400L},
+        {"k0 × qi",                      max,            2,               1,               1,                1},
+        {"(k0 × qi) × qj",               Value("1e4000"), Value("1e-100"), Value("1e2000"), 1,                1},
+        {"case 1: first quotient",       1,              1,               1,               0,                Value("1e-4940")},
+        {"case 1: second quotient",      1,              1,               1,               0,                Value("1e-3000")},
+        {"case 2: second quotient",      1,              1,               1,               Value("1e-3000"), 0},
+        {"case 3: dx × dx",              1,              1,               1,               Value("1e3000"),  1},
+        {"case 3: sum of squares",       1,              1,               1,               H("0x1.8p8191"),  H("0x1.8p8191")},
+        {"case 3: P / dy",               Value("1e4000"), 1,              1,               Value("1e-400"),  Value("1e-400")},
     };
     for (const Case& c : cases) {
-        long double fx, fy;
+        Extended fx, fy;
         EXPECT_TRUE(ThrowsError<EOverflow>([&] { CalcForce(c.k0, c.qi, c.qj, c.dx, c.dy, fx, fy); }, kOverflow))
             << c.name;
         EXPECT_EQ(ref::CalcForce(c.k0, c.qi, c.qj, c.dx, c.dy).fault, ref::Fault::Overflow) << c.name;
@@ -268,23 +272,23 @@ TEST_F(ForceTest, ExtremeInputsOverflow) {
 }
 
 TEST_F(ForceTest, ZeroConstantOrChargeGivesZeroPushes) {
-    const long double e = ElementaryCharge;
+    const Extended e = ElementaryCharge;
     struct Case {
         const char* name;
-        long double k0, qi, qj, dx, dy;
+        Extended k0, qi, qj, dx, dy;
     };
-    // name                 k0       qi      qj      dx         dy
+    // name                 k0       qi      qj      dx               dy
     const Case cases[] = {
-        {"k0 = 0, case 3",     0,      -e,     -e,      3,         4},
-        {"k0 = 0, case 1",     0,      -e,     -e,      0,        -4},
-        {"k0 = 0, case 2",     0,       e,     -e,     -3,         0},
-        {"qi = 0",             9e15L,   0,      e,      3,        -4},
-        {"qj = 0",             9e15L,  -e,      0,     -3,        -4},
-        {"underflow to zero",  9e15L,  -e,     -e,      1e2000L,   1e2000L},  // silently
+        {"k0 = 0, case 3",     0,      -e,     -e,      3,               4},
+        {"k0 = 0, case 1",     0,      -e,     -e,      0,              -4},
+        {"k0 = 0, case 2",     0,       e,     -e,     -3,               0},
+        {"qi = 0",             9e15,    0,      e,      3,              -4},
+        {"qj = 0",             9e15,   -e,      0,     -3,              -4},
+        {"underflow to zero",  9e15,   -e,     -e,      Value("1e2000"), Value("1e2000")},  // silently
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        long double fx = 7, fy = 7;
+        Extended fx = 7, fy = 7;
         try {
             CalcForce(c.k0, c.qi, c.qj, c.dx, c.dy, fx, fy);
         } catch (const Exception& ex) {
@@ -300,8 +304,8 @@ TEST_F(ForceTest, ZeroConstantOrChargeGivesZeroPushes) {
     }
     // With positive differences and a non-negative P every zero is +0.
     const Pushes p = Force(0, -e, -e, 3, 4);
-    EXPECT_TRUE(BitsEqual(p.Fx, 0.0L));
-    EXPECT_TRUE(BitsEqual(p.Fy, 0.0L));
+    EXPECT_TRUE(BitsEqual(p.Fx, Extended()));
+    EXPECT_TRUE(BitsEqual(p.Fy, Extended()));
 }
 
 // Seeded random inputs, bit for bit and error for error. Differences are
@@ -313,7 +317,7 @@ TEST_F(ForceTest, CalcForceMatchesReference) {
     };
     auto difference = [&] {
         switch (rng() % 10) {
-            case 0: return (rng() & 1) ? 0.0L : -0.0L;
+            case 0: return (rng() & 1) ? Extended() : -Extended();
             case 1: return (rng() & 1) ? ZeroNudge : -ZeroNudge;
             case 2: return scaled(-16382, 16383);  // anywhere
             case 3: return numcheck::RandomSubnormal(rng);
@@ -324,15 +328,15 @@ TEST_F(ForceTest, CalcForceMatchesReference) {
         switch (rng() % 6) {
             case 0: return ElementaryCharge;
             case 1: return -ElementaryCharge;
-            case 2: return (rng() & 1) ? 0.0L : -0.0L;
+            case 2: return (rng() & 1) ? Extended() : -Extended();
             case 3: return scaled(-16382, 16383);
             default: return scaled(-70, -55);  // around 1e-19
         }
     };
     auto constant = [&] {
         switch (rng() % 5) {
-            case 0: return 9e15L;
-            case 1: return 0.0L;
+            case 0: return Extended(9e15);
+            case 1: return Extended();
             case 2: return scaled(-16382, 16383);
             default: return scaled(0, 80);
         }
@@ -341,12 +345,12 @@ TEST_F(ForceTest, CalcForceMatchesReference) {
     int cases = 0;
     int raised = 0;
     for (int k = 0; k < 40000; ++k) {
-        const long double k0 = constant(), qi = charge(), qj = charge(), dx = difference(), dy = difference();
+        const Extended k0 = constant(), qi = charge(), qj = charge(), dx = difference(), dy = difference();
         const ref::Force want = ref::CalcForce(k0, qi, qj, dx, dy);
-        long double fx = 0, fy = 0;
+        Extended fx = 0, fy = 0;
         const Outcome got = Observe([&] {
             CalcForce(k0, qi, qj, dx, dy, fx, fy);
-            return 0.0L;
+            return Extended();
         });
         ++cases;
         raised += got.fault != ref::Fault::None;

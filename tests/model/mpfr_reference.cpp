@@ -1,8 +1,12 @@
 #include "mpfr_reference.h"
 
+// The intmax_t functions of MPFR (mpfr_set_uj_2exp, mpfr_get_uj) are declared
+// only after <stdint.h>.
+#include <cstdint>
+#include <stdint.h>
+#define MPFR_USE_INTMAX_T 1
 #include <mpfr.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,8 +55,33 @@ public:
     mpfr_t v;
 };
 
-void Load(Num& n, long double x) {
-    if (mpfr_set_ld(n.v, x, MPFR_RNDN) != 0) Broken("extended value not held exactly");
+// value = significand × 2^(max(field, 1) − 16446) for zero, subnormal,
+// normal and pseudo-denormal encodings.
+void Load(Num& n, Extended x) {
+    const unsigned field = x.SignExponent() & 0x7FFFu;
+    const std::uint64_t m = x.Significand();
+    if (field == 0x7FFF || (field != 0 && (m >> 63) == 0)) Broken("not a number of the format");
+    const long e = static_cast<long>(field == 0 ? 1 : field) - 16446;
+    if (mpfr_set_uj_2exp(n.v, m, e, MPFR_RNDN) != 0) Broken("extended value not held exactly");
+    if (x.SignBit()) mpfr_neg(n.v, n.v, MPFR_RNDN);
+}
+
+// An MPFR number that the extended format holds exactly (after rounding and
+// mpfr_subnormalize) as its fields.
+Extended Store(const Num& n) {
+    const bool negative = mpfr_signbit(n.v) != 0;
+    const std::uint16_t sign = negative ? 0x8000 : 0;
+    if (mpfr_zero_p(n.v)) return Extended::FromBits(sign, 0);
+    if (!mpfr_number_p(n.v)) return Extended::FromBits(static_cast<std::uint16_t>(sign | 0x7FFF), std::uint64_t{1} << 63);
+    const long top = static_cast<long>(mpfr_get_exp(n.v)) - 1;  // 2^top ≤ |value|
+    const long field = top + 16383 >= 1 ? top + 16383 : 0;
+    // |value| / 2^(max(field, 1) − 16446) is the significand, an integer.
+    Num scaled(128);
+    mpfr_abs(scaled.v, n.v, MPFR_RNDN);
+    mpfr_mul_2si(scaled.v, scaled.v, 16446 - (field == 0 ? 1 : field), MPFR_RNDN);
+    if (!mpfr_integer_p(scaled.v)) Broken("value not in the extended format");
+    const std::uint64_t m = mpfr_get_uj(scaled.v, MPFR_RNDN);
+    return Extended::FromBits(static_cast<std::uint16_t>(sign | field), m);
 }
 
 // Rounds a fresh result into the subnormal range when it lies there, and
@@ -67,12 +96,12 @@ Result Finish(Num& r, int ternary) {
         fault = Fault::ZeroDivide;
     else if (mpfr_overflow_p())
         fault = Fault::Overflow;
-    return {mpfr_get_ld(r.v, MPFR_RNDN), fault};
+    return {Store(r), fault};
 }
 
 using Binary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
-Result RunBinary(Binary op, long double a, long double b) {
+Result RunBinary(Binary op, Extended a, Extended b) {
     ExtendedRange range;
     Num x, y, r;
     Load(x, a);
@@ -103,12 +132,12 @@ const char* FaultName(Fault f) {
     return "?";
 }
 
-Result Add(long double a, long double b) { return RunBinary(mpfr_add, a, b); }
-Result Sub(long double a, long double b) { return RunBinary(mpfr_sub, a, b); }
-Result Mul(long double a, long double b) { return RunBinary(mpfr_mul, a, b); }
-Result Div(long double a, long double b) { return RunBinary(mpfr_div, a, b); }
+Result Add(Extended a, Extended b) { return RunBinary(mpfr_add, a, b); }
+Result Sub(Extended a, Extended b) { return RunBinary(mpfr_sub, a, b); }
+Result Mul(Extended a, Extended b) { return RunBinary(mpfr_mul, a, b); }
+Result Div(Extended a, Extended b) { return RunBinary(mpfr_div, a, b); }
 
-Result Sqrt(long double a) {
+Result Sqrt(Extended a) {
     ExtendedRange range;
     Num x, r;
     Load(x, a);
@@ -116,7 +145,7 @@ Result Sqrt(long double a) {
     return Finish(r, mpfr_sqrt(r.v, x.v, MPFR_RNDN));
 }
 
-std::string NumberToText(long double value, std::string_view separator) {
+std::string NumberToText(Extended value, std::string_view separator) {
     ExtendedRange range;
     Num x;
     Load(x, value);
@@ -164,7 +193,7 @@ std::string NumberToText(long double value, std::string_view separator) {
 }
 
 Parsed TextToNumber(std::string_view text, std::string_view separator) {
-    constexpr Parsed refused{false, 0.0L};
+    const Parsed refused{false, Extended()};
     const size_t n = text.size();
     size_t i = 0;
     auto skipDigits = [&](size_t from) {
@@ -226,10 +255,20 @@ Parsed TextToNumber(std::string_view text, std::string_view separator) {
     return {true, r.value};
 }
 
-Force CalcForce(long double k0, long double qi, long double qj, long double dx, long double dy) {
-    Force f{0.0L, 0.0L, Fault::None};
+Extended Value(std::string_view literal) {
+    const Parsed p = TextToNumber(literal);
+    if (!p.accepted) {
+        std::fprintf(stderr, "mpfr reference: '%.*s' is not a number text\n", static_cast<int>(literal.size()),
+                     literal.data());
+        std::abort();
+    }
+    return p.value;
+}
+
+Force CalcForce(Extended k0, Extended qi, Extended qj, Extended dx, Extended dy) {
+    Force f{Extended(), Extended(), Fault::None};
     // Stores one operation's result, or records its error and reports false.
-    auto take = [&f](Result r, long double& out) {
+    auto take = [&f](Result r, Extended& out) {
         if (r.fault != Fault::None) {
             f.fault = r.fault;
             return false;
@@ -237,16 +276,18 @@ Force CalcForce(long double k0, long double qi, long double qj, long double dx, 
         out = r.value;
         return true;
     };
-    long double kq, P, t1, t2;
+    Extended kq, P, t1, t2;
     if (!take(Mul(k0, qi), kq) || !take(Mul(kq, qj), P)) return f;
-    if (dx == 0) {
-        f.Fx = 0.0L;
+    // A difference is zero when its magnitude is: both fields zero.
+    const auto isZero = [](Extended v) { return v.Significand() == 0 && (v.SignExponent() & 0x7FFF) == 0; };
+    if (isZero(dx)) {
+        f.Fx = Extended();
         if (!take(Div(P, dy), t1) || !take(Div(t1, dy), f.Fy)) return f;
-    } else if (dy == 0) {
-        f.Fy = 0.0L;
+    } else if (isZero(dy)) {
+        f.Fy = Extended();
         if (!take(Div(P, dx), t1) || !take(Div(t1, dx), f.Fx)) return f;
     } else {
-        long double xx, yy, S, r;
+        Extended xx, yy, S, r;
         if (!take(Mul(dx, dx), xx) || !take(Mul(dy, dy), yy) || !take(Add(xx, yy), S) ||
             !take(Sqrt(S), r))
             return f;
@@ -256,11 +297,16 @@ Force CalcForce(long double k0, long double qi, long double qj, long double dx, 
     return f;
 }
 
-std::string ExactMidpointAbove(long double value) {
+std::string ExactMidpointAbove(Extended value) {
     // Plain MPFR range here: the midpoint of the largest value lies beyond
     // the extended range, and it needs 65 bits.
     Num x(128);
-    if (mpfr_set_ld(x.v, value, MPFR_RNDN) != 0 || mpfr_signbit(x.v)) Broken("bad midpoint base");
+    {
+        Num exact;
+        Load(exact, value);
+        mpfr_set(x.v, exact.v, MPFR_RNDN);
+    }
+    if (mpfr_signbit(x.v)) Broken("bad midpoint base");
     // Half an ulp: 2^-16446 below the smallest normal, else 2^(e-65).
     const long halfUlpExp = (mpfr_zero_p(x.v) || mpfr_get_exp(x.v) < kSmallestNormalExp)
                                 ? -16446
@@ -284,7 +330,7 @@ std::string ExactMidpointAbove(long double value) {
     return text;
 }
 
-std::string DecimalDigits(long double value, int digits) {
+std::string DecimalDigits(Extended value, int digits) {
     Num x;
     Load(x, value);
     mpfr_abs(x.v, x.v, MPFR_RNDN);
@@ -293,6 +339,23 @@ std::string DecimalDigits(long double value, int digits) {
     const std::string d(s);
     mpfr_free_str(s);
     return Scientific(d, exp10);
+}
+
+void PowerOfFive(int k, std::uint64_t& high, std::uint64_t& low, int& t) {
+    Num x(128);
+    mpfr_set_ui(x.v, 5, MPFR_RNDN);
+    mpfr_pow_si(x.v, x.v, k, MPFR_RNDZ);  // positive, so rounded down
+    // x = 0.1b…b × 2^e with 128 bits b: P = x × 2^(128 − e).
+    const long e = static_cast<long>(mpfr_get_exp(x.v));
+    t = static_cast<int>(e - 128);
+    Num hi(128), lo(128);
+    mpfr_mul_2si(hi.v, x.v, 64 - e, MPFR_RNDN);  // P / 2^64, exact
+    mpfr_floor(hi.v, hi.v);
+    high = mpfr_get_uj(hi.v, MPFR_RNDN);
+    mpfr_mul_2si(lo.v, x.v, 128 - e, MPFR_RNDN);  // P
+    mpfr_mul_2si(hi.v, hi.v, 64, MPFR_RNDN);
+    mpfr_sub(lo.v, lo.v, hi.v, MPFR_RNDN);  // P mod 2^64, exact
+    low = mpfr_get_uj(lo.v, MPFR_RNDN);
 }
 
 }  // namespace ref

@@ -2,7 +2,6 @@
 // locale, and seeded random comparisons with the MPFR reference, bit for bit.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -17,18 +16,21 @@
 
 namespace {
 
+using numcheck::Abs;
 using numcheck::BitsEqual;
+using numcheck::H;
 using numcheck::Hex;
+using numcheck::Largest;
 using numcheck::RefusalMessage;
 using numcheck::SameBits;
+using numcheck::SmallestNormal;
+using numcheck::SmallestSubnormal;
 using numcheck::ThrowsError;
+using ref::Value;
 
 class NumberTextTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InitNumericEnvironment();
-        SetDecimalSeparator(".");
-    }
+    void SetUp() override { SetDecimalSeparator("."); }
     void TearDown() override { SetDecimalSeparator("."); }
 };
 
@@ -44,7 +46,7 @@ std::string Shown(const std::string& text) {
     return text.substr(0, head) + "…(" + std::to_string(text.size()) + " bytes)…" + text.substr(tail);
 }
 
-::testing::AssertionResult WritesLikeReference(long double v) {
+::testing::AssertionResult WritesLikeReference(Extended v) {
     const std::string want = ref::NumberToText(v, DecimalSeparator());
     const std::string got = NumberToText(v);
     if (got == want) return ::testing::AssertionSuccess();
@@ -55,7 +57,7 @@ std::string Shown(const std::string& text) {
 ::testing::AssertionResult ReadsLikeReference(const std::string& text) {
     const ref::Parsed want = ref::TextToNumber(text, DecimalSeparator());
     try {
-        const long double got = TextToNumber(text);
+        const Extended got = TextToNumber(text);
         if (!want.accepted)
             return ::testing::AssertionFailure()
                    << "'" << Shown(text) << "' read as " << Hex(got) << ", reference refuses it";
@@ -164,41 +166,41 @@ std::string RandomNumberText(std::mt19937_64& rng) {
 TEST_F(NumberTextTest, NumberToTextExamples) {
     struct Case {
         const char* name;
-        long double value;
+        Extended value;
         const char* text;
     };
-    // name                       value                           text
+    // name                       value                                 text
     const Case cases[] = {
-        {"elementary charge",         ElementaryCharge,               "1.60217733E-19"},
-        {"its negation",              -ElementaryCharge,              "-1.60217733E-19"},
-        {"electron mass",             ElectronMass,                   "9.1093897E-31"},
-        {"right wall",                615.0L,                         "615"},
-        {"zero",                      0.0L,                           "0"},
-        {"negative zero",             -0.0L,                          "0"},
-        {"half pixel",                263.5L,                         "263.5"},
-        {"default dt",                0.05L,                          "0.05"},
-        {"negative half",             -0.5L,                          "-0.5"},
-        {"smallest positional",       0.0001L,                        "0.0001"},
-        {"first scientific below",    0.00001L,                       "1E-5"},
-        {"one third",                 1.0L / 3,                       "0.333333333333333"},
-        {"two thirds",                2.0L / 3,                       "0.666666666666667"},
-        {"fifteen nines",             999999999999999.0L,             "999999999999999"},
-        {"rounded to integer",        123456789012345.6L,             "123456789012346"},
-        {"1E15 is scientific",        1e15L,                          "1E15"},
-        {"default k0",                9e15L,                          "9E15"},
-        {"1E20",                      1e20L,                          "1E20"},
-        {"eighteen digits",           123456789012345678.0L,          "1.23456789012346E17"},
-        {"two to the -20",            0x1p-20L,                       "9.5367431640625E-7"},
-        {"carry to one",              0.9999999999999999L,            "1"},
-        {"carry out of six nines",    9.99999999999999999e5L,         "1000000"},
-        {"carry into positional",     0.000099999999999999999L,       "0.0001"},
-        {"carry into scientific",     999999999999999.5L,             "1E15"},
-        {"half rounds up",            1234567890123445.0L,            "1.23456789012345E15"},
-        {"half rounds away from 0",   -1234567890123445.0L,           "-1.23456789012345E15"},
-        {"largest finite",            LDBL_MAX,                       "1.18973149535723E4932"},
-        {"smallest normal",           LDBL_MIN,                       "3.36210314311209E-4932"},
-        {"largest subnormal is 0",    std::nextafterl(LDBL_MIN, 0),   "0"},
-        {"smallest subnormal is 0",   -LDBL_TRUE_MIN,                 "0"},
+        {"elementary charge",         ElementaryCharge,                     "1.60217733E-19"},
+        {"its negation",              -ElementaryCharge,                    "-1.60217733E-19"},
+        {"electron mass",             ElectronMass,                         "9.1093897E-31"},
+        {"right wall",                Extended(615),                        "615"},
+        {"zero",                      Extended(),                           "0"},
+        {"negative zero",             -Extended(),                          "0"},
+        {"half pixel",                Extended(263.5),                      "263.5"},
+        {"default dt",                Value("0.05"),                        "0.05"},
+        {"negative half",             Extended(-0.5),                       "-0.5"},
+        {"smallest positional",       Value("0.0001"),                      "0.0001"},
+        {"first scientific below",    Value("0.00001"),                     "1E-5"},
+        {"one third",                 ref::Div(1, 3).value,                 "0.333333333333333"},
+        {"two thirds",                ref::Div(2, 3).value,                 "0.666666666666667"},
+        {"fifteen nines",             Value("999999999999999"),             "999999999999999"},
+        {"rounded to integer",        Value("123456789012345.6"),           "123456789012346"},
+        {"1E15 is scientific",        Value("1e15"),                        "1E15"},
+        {"default k0",                Value("9e15"),                        "9E15"},
+        {"1E20",                      Value("1e20"),                        "1E20"},
+        {"eighteen digits",           Value("123456789012345678"),          "1.23456789012346E17"},
+        {"two to the -20",            H("0x1p-20"),                         "9.5367431640625E-7"},
+        {"carry to one",              Value("0.9999999999999999"),          "1"},
+        {"carry out of six nines",    Value("9.99999999999999999e5"),       "1000000"},
+        {"carry into positional",     Value("0.000099999999999999999"),     "0.0001"},
+        {"carry into scientific",     Value("999999999999999.5"),           "1E15"},
+        {"half rounds up",            Value("1234567890123445"),            "1.23456789012345E15"},
+        {"half rounds away from 0",   Value("-1234567890123445"),           "-1.23456789012345E15"},
+        {"largest finite",            Largest,                              "1.18973149535723E4932"},
+        {"smallest normal",           SmallestNormal,                       "3.36210314311209E-4932"},
+        {"largest subnormal is 0",    numcheck::LargestSubnormal,           "0"},
+        {"smallest subnormal is 0",   -SmallestSubnormal,                   "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(NumberToText(c.value), c.text) << c.name << ": " << Hex(c.value);
 }
@@ -207,27 +209,27 @@ TEST_F(NumberTextTest, TextToNumberExamples) {
     struct Case {
         const char* name;
         const char* text;
-        long double value;
+        Extended value;
     };
     // name                       text              value
     const Case cases[] = {
-        {"exponent",                  "1e5",            100000.0L},
-        {"blank on both sides",       " 3 ",            3.0L},
-        {"plus sign",                 "+2",             2.0L},
-        {"signed exponent",           "1.5E+3",         1500.0L},
-        {"separator last",            "1.",             1.0L},
-        {"separator first",           ".5",             0.5L},
-        {"separator alone",           ".",              0.0L},
-        {"E without digits",          "1e",             1.0L},
-        {"E and plus",                "1e+",            1.0L},
-        {"E and minus",               "1e-",            1.0L},
-        {"leading zeros",             "00012",          12.0L},
-        {"within the range",          "1e600",          1e600L},
-        {"many blanks",               "   -2.5e-1   ",  -0.25L},
-        {"lower-case e, negative",    "-.5e-3",         -0.0005L},
-        {"separator then exponent",   ".e5",            0.0L},
-        {"default dt",                "0.05",           0.05L},
-        {"default k0",                "9000000000000000", 9e15L},
+        {"exponent",                  "1e5",            Extended(100000)},
+        {"blank on both sides",       " 3 ",            Extended(3)},
+        {"plus sign",                 "+2",             Extended(2)},
+        {"signed exponent",           "1.5E+3",         Extended(1500)},
+        {"separator last",            "1.",             Extended(1)},
+        {"separator first",           ".5",             Extended(0.5)},
+        {"separator alone",           ".",              Extended()},
+        {"E without digits",          "1e",             Extended(1)},
+        {"E and plus",                "1e+",            Extended(1)},
+        {"E and minus",               "1e-",            Extended(1)},
+        {"leading zeros",             "00012",          Extended(12)},
+        {"within the range",          "1e600",          Value("1e600")},
+        {"many blanks",               "   -2.5e-1   ",  Extended(-0.25)},
+        {"lower-case e, negative",    "-.5e-3",         Value("-0.0005")},
+        {"separator then exponent",   ".e5",            Extended()},
+        {"default dt",                "0.05",           Value("0.05")},
+        {"default k0",                "9000000000000000", Extended(9e15)},
     };
     for (const Case& c : cases) {
         try {
@@ -237,8 +239,8 @@ TEST_F(NumberTextTest, TextToNumberExamples) {
         }
     }
     // Minus zero is zero, and is written back as 0.
-    const long double minusZero = TextToNumber("-0");
-    EXPECT_EQ(minusZero, 0.0L);
+    const Extended minusZero = TextToNumber("-0");
+    EXPECT_EQ(minusZero, Extended(0));
     EXPECT_EQ(NumberToText(minusZero), "0");
 }
 
@@ -282,13 +284,13 @@ TEST_F(NumberTextTest, TextToNumberRefusesWithTheWholeText) {
 
 TEST_F(NumberTextTest, CommaSeparatorReadsAndWritesCommas) {
     SetDecimalSeparator(",");
-    EXPECT_TRUE(BitsEqual(TextToNumber("1,5"), 1.5L));
-    EXPECT_TRUE(BitsEqual(TextToNumber(" -,25E1 "), -2.5L));
+    EXPECT_TRUE(BitsEqual(TextToNumber("1,5"), Extended(1.5)));
+    EXPECT_TRUE(BitsEqual(TextToNumber(" -,25E1 "), Extended(-2.5)));
     EXPECT_TRUE(ThrowsError<EConvertError>([] { TextToNumber("1.5"); }, RefusalMessage("1.5")));
-    EXPECT_EQ(NumberToText(1.5L), "1,5");
-    EXPECT_EQ(NumberToText(0.0001L), "0,0001");
+    EXPECT_EQ(NumberToText(Extended(1.5)), "1,5");
+    EXPECT_EQ(NumberToText(Value("0.0001")), "0,0001");
     EXPECT_EQ(NumberToText(-ElementaryCharge), "-1,60217733E-19");
-    EXPECT_EQ(NumberToText(615.0L), "615");
+    EXPECT_EQ(NumberToText(Extended(615)), "615");
 
     // Random texts and values, with the comma in place of the point.
     std::mt19937_64 rng(0x2c2c2c2c);
@@ -307,26 +309,26 @@ TEST_F(NumberTextTest, ExponentReadingStopsAt500) {
         const char* name;
         const char* text;
         bool accepted;
-        long double value;
+        Extended value;
     };
     // name                          text                        accepted  value
     const Case cases[] = {
-        {"499",                         "1e499",                    true,     1e499L},
-        {"500 exactly",                 "1e500",                    true,     1e500L},
-        {"500 after a leading zero",    "1e0500",                   true,     1e500L},
-        {"many leading zeros",          "1e0000000000000000000007", true,     1e7L},
-        {"four digits under 500",       "1e4932",                   true,     1e4932L},
-        {"four digits, negative",       "1e-4950",                  true,     1e-4950L},
-        {"beyond the largest value",    "1e4933",                   false,    0},
-        {"4999 is beyond the range",    "1e4999",                   false,    0},
-        {"zero times 10^4999",          "0e4999",                   true,     0},
-        {"a digit left after 500",      "1e5000",                   false,    0},
-        {"a digit left after 0500",     "1e05000",                  false,    0},
-        {"a digit left after 600",      "1e-6000",                  false,    0},
-        {"500 then a blank",            "1e500 ",                   true,     1e500L},
-        {"fraction digits shift it",    "0.001e4935",               true,     1e4932L},
-        {"below half the smallest",     "1e-4951",                  true,     0},
-        {"rounds to the smallest",      "2e-4951",                  true,     LDBL_TRUE_MIN},
+        {"499",                         "1e499",                    true,     Value("1e499")},
+        {"500 exactly",                 "1e500",                    true,     Value("1e500")},
+        {"500 after a leading zero",    "1e0500",                   true,     Value("1e500")},
+        {"many leading zeros",          "1e0000000000000000000007", true,     Extended(1e7)},
+        {"four digits under 500",       "1e4932",                   true,     Value("1e4932")},
+        {"four digits, negative",       "1e-4950",                  true,     Value("1e-4950")},
+        {"beyond the largest value",    "1e4933",                   false,    Extended()},
+        {"4999 is beyond the range",    "1e4999",                   false,    Extended()},
+        {"zero times 10^4999",          "0e4999",                   true,     Extended()},
+        {"a digit left after 500",      "1e5000",                   false,    Extended()},
+        {"a digit left after 0500",     "1e05000",                  false,    Extended()},
+        {"a digit left after 600",      "1e-6000",                  false,    Extended()},
+        {"500 then a blank",            "1e500 ",                   true,     Value("1e500")},
+        {"fraction digits shift it",    "0.001e4935",               true,     Value("1e4932")},
+        {"below half the smallest",     "1e-4951",                  true,     Extended()},
+        {"rounds to the smallest",      "2e-4951",                  true,     SmallestSubnormal},
     };
     for (const Case& c : cases) {
         if (c.accepted) {
@@ -361,12 +363,12 @@ TEST_F(NumberTextTest, DoesNotFollowTheCLocale) {
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     }
     // The locale is in force: the C library itself now reads "1,5" as 1.5.
-    EXPECT_EQ(std::strtold("1,5", nullptr), 1.5L) << commaLocale;
+    EXPECT_EQ(std::strtod("1,5", nullptr), 1.5) << commaLocale;
 
-    EXPECT_TRUE(BitsEqual(TextToNumber("1.5"), 1.5L)) << commaLocale;
-    EXPECT_TRUE(BitsEqual(TextToNumber("-2.5E-3"), -0.0025L)) << commaLocale;
+    EXPECT_TRUE(BitsEqual(TextToNumber("1.5"), Extended(1.5))) << commaLocale;
+    EXPECT_TRUE(BitsEqual(TextToNumber("-2.5E-3"), Value("-0.0025"))) << commaLocale;
     EXPECT_TRUE(ThrowsError<EConvertError>([] { TextToNumber("1,5"); }, RefusalMessage("1,5")));
-    EXPECT_EQ(NumberToText(1.5L), "1.5");
+    EXPECT_EQ(NumberToText(Extended(1.5)), "1.5");
     EXPECT_EQ(NumberToText(-ElementaryCharge), "-1.60217733E-19");
     std::mt19937_64 rng(0x6c6f6361);
     {
@@ -386,8 +388,8 @@ TEST_F(NumberTextTest, NumberToTextMatchesReferenceOverTheWholeRange) {
     std::mt19937_64 rng(0x70727669);
     Tally tally;
     for (int k = 0; k < 30000; ++k) {
-        const long double v = Pick(rng, 10) == 0 ? numcheck::RandomSubnormal(rng)
-                                                 : numcheck::RandomNormal(rng, 1, 32766);
+        const Extended v = Pick(rng, 10) == 0 ? numcheck::RandomSubnormal(rng)
+                                              : numcheck::RandomNormal(rng, 1, 32766);
         tally(WritesLikeReference(v));
     }
     // Around the switch between positional and scientific notation.
@@ -411,11 +413,10 @@ TEST_F(NumberTextTest, NumberToTextMatchesReferenceOnTheFifteenDigitBoundary) {
         const std::string digits = head + tails[Pick(rng, std::size(tails))] + RandomDigits(rng, Pick(rng, 3));
         const long exp10 = Pick(rng, 3) == 0 ? -4930 + Pick(rng, 9860) : -25 + Pick(rng, 50);
         const ref::Parsed near = ref::TextToNumber(Render(digits, exp10, 1, Pick(rng, 2)));
-        if (!near.accepted || std::fabs(near.value) < LDBL_MIN) continue;
-        long double v = near.value;
-        for (int ulps = 0; ulps < 2; ++ulps) v = std::nextafterl(v, 0);
-        for (int ulps = -2; ulps <= 2; ++ulps, v = std::nextafterl(v, v < 0 ? -LDBL_MAX : LDBL_MAX))
-            tally(WritesLikeReference(v));
+        if (!near.accepted || Abs(near.value) < SmallestNormal) continue;
+        Extended v = near.value;
+        for (int ulps = 0; ulps < 2; ++ulps) v = numcheck::NextToward0(v);
+        for (int ulps = -2; ulps <= 2; ++ulps, v = numcheck::NextAway(v)) tally(WritesLikeReference(v));
     }
     EXPECT_GT(tally.cases(), 25000);
 }
@@ -428,7 +429,7 @@ TEST_F(NumberTextTest, NumberToTextMatchesReferenceOnDecimalMidpoints) {
     std::mt19937_64 rng(0x6d696470);
     const char* const tails19[] = {"4995", "4985", "5005", "9995", "0005", "4975"};
     Tally tally;
-    auto both = [&](long double v) {
+    auto both = [&](Extended v) {
         tally(WritesLikeReference(v));
         tally(WritesLikeReference(-v));
     };
@@ -444,17 +445,17 @@ TEST_F(NumberTextTest, NumberToTextMatchesReferenceOnDecimalMidpoints) {
         const unsigned long long p = power5(k);
         const unsigned long long lo = (top + p - 1) / p;
         const unsigned long long hi = (top * 10 - 1) / p;
-        return std::ldexp(static_cast<long double>((lo + rng() % (hi - lo)) | 1), -k);
+        return numcheck::Ldexp(Extended((lo + rng() % (hi - lo)) | 1), -k);
     };
     for (int k = 0; k < 4000; ++k) {
         const std::string head15 = static_cast<char>('1' + Pick(rng, 9)) + RandomDigits(rng, 14);
         // Chosen last four of nineteen digits: D itself, or D / 10 as (D / 5) × 2^-1.
         const unsigned long long D19 = std::stoull(head15 + tails19[Pick(rng, std::size(tails19))]);
-        both(static_cast<long double>(D19));
-        both(std::ldexp(static_cast<long double>(D19 / 5), -1));
+        both(Extended(D19));
+        both(numcheck::Ldexp(Extended(D19 / 5), -1));
         const unsigned long long D16 = std::stoull(head15 + "5");
-        both(static_cast<long double>(D16));
-        both(std::ldexp(static_cast<long double>(D16 / 5), -1));
+        both(Extended(D16));
+        both(numcheck::Ldexp(Extended(D16 / 5), -1));
         both(oddMultiple(19, 1 + Pick(rng, 26)));
         both(oddMultiple(16, 1 + Pick(rng, 21)));
     }
@@ -474,20 +475,20 @@ TEST_F(NumberTextTest, TextToNumberMatchesReferenceOnRandomTexts) {
 // edges of the subnormal range and across the normal range.
 TEST_F(NumberTextTest, TextToNumberMatchesReferenceAtMidpointsAndRangeEdges) {
     std::mt19937_64 rng(0x65646765);
-    std::vector<long double> bases = {LDBL_MAX,
-                                      std::nextafterl(LDBL_MAX, 0),
-                                      LDBL_MIN,
-                                      std::nextafterl(LDBL_MIN, 0),
-                                      0.0L,
-                                      LDBL_TRUE_MIN,
-                                      2 * LDBL_TRUE_MIN,
-                                      std::fabs(numcheck::RandomSubnormal(rng)),
-                                      std::fabs(numcheck::RandomSubnormal(rng)),
-                                      std::fabs(numcheck::RandomNormal(rng, 32700, 32766)),
-                                      std::fabs(numcheck::RandomNormal(rng, 1, 60))};
+    std::vector<Extended> bases = {Largest,
+                                   numcheck::NextToward0(Largest),
+                                   SmallestNormal,
+                                   numcheck::LargestSubnormal,
+                                   Extended(),
+                                   SmallestSubnormal,
+                                   numcheck::Pow2(-16444),
+                                   Abs(numcheck::RandomSubnormal(rng)),
+                                   Abs(numcheck::RandomSubnormal(rng)),
+                                   Abs(numcheck::RandomNormal(rng, 32700, 32766)),
+                                   Abs(numcheck::RandomNormal(rng, 1, 60))};
     const size_t extremes = bases.size();
     for (int k = 0; k < 400; ++k)
-        bases.push_back(std::fabs(numcheck::RandomNormal(rng, numcheck::Biased(-300), numcheck::Biased(300))));
+        bases.push_back(Abs(numcheck::RandomNormal(rng, numcheck::Biased(-300), numcheck::Biased(300))));
 
     Tally tally;
     for (size_t b = 0; b < bases.size(); ++b) {
@@ -519,24 +520,28 @@ TEST_F(NumberTextTest, TextToNumberMatchesReferenceAtMidpointsAndRangeEdges) {
 
 // The reference itself, on values known independently.
 TEST(MpfrReference, EmulatesTheExtendedFormat) {
-    EXPECT_TRUE(BitsEqual(ref::TextToNumber("3.64519953188247460253e-4951").value, 0x1p-16445L));
-    EXPECT_TRUE(BitsEqual(ref::TextToNumber("1.18973149535723176502e4932").value, 0x1.fffffffffffffffep16383L));
+    EXPECT_TRUE(BitsEqual(ref::TextToNumber("3.64519953188247460253e-4951").value, H("0x1p-16445")));
+    EXPECT_TRUE(BitsEqual(ref::TextToNumber("1.18973149535723176502e4932").value, H("0x1.fffffffffffffffep16383")));
     EXPECT_FALSE(ref::TextToNumber("1.18973149535723176509e4932").accepted);  // past max + half ulp
-    EXPECT_TRUE(BitsEqual(ref::TextToNumber("1.8225997659412373012e-4951").value, 0.0L));  // below the half
-    EXPECT_TRUE(BitsEqual(ref::TextToNumber("1.8225997659412373013e-4951").value, 0x1p-16445L));
-    EXPECT_TRUE(BitsEqual(ref::Mul(0x1p-16445L, 1.5L).value, 0x1p-16444L));  // tie to even
-    EXPECT_TRUE(BitsEqual(ref::Mul(0x1p-16445L, 2.5L).value, 0x1p-16444L));
-    EXPECT_TRUE(BitsEqual(ref::Mul(0x1p-16445L, 0.5L).value, 0.0L));
-    EXPECT_TRUE(BitsEqual(ref::Div(0x1.8p-16382L, 0x1p63L).value, 0x1p-16444L));
-    EXPECT_TRUE(BitsEqual(ref::Add(0x1p-16382L, -0x1p-16445L).value, std::nextafterl(LDBL_MIN, 0)));
-    EXPECT_EQ(ref::Mul(0x1.fffffffffffffffep16383L, 2).fault, ref::Fault::Overflow);
-    EXPECT_EQ(ref::Add(0x1.fffffffffffffffep16383L, 0x1p16319L).fault, ref::Fault::Overflow);
-    EXPECT_EQ(ref::Add(0x1.fffffffffffffffep16383L, 0x1.fffp16318L).fault, ref::Fault::None);
+    EXPECT_TRUE(BitsEqual(ref::TextToNumber("1.8225997659412373012e-4951").value, Extended()));  // below the half
+    EXPECT_TRUE(BitsEqual(ref::TextToNumber("1.8225997659412373013e-4951").value, H("0x1p-16445")));
+    EXPECT_TRUE(BitsEqual(ref::Mul(H("0x1p-16445"), 1.5).value, H("0x1p-16444")));  // tie to even
+    EXPECT_TRUE(BitsEqual(ref::Mul(H("0x1p-16445"), 2.5).value, H("0x1p-16444")));
+    EXPECT_TRUE(BitsEqual(ref::Mul(H("0x1p-16445"), 0.5).value, Extended()));
+    EXPECT_TRUE(BitsEqual(ref::Div(H("0x1.8p-16382"), H("0x1p63")).value, H("0x1p-16444")));
+    EXPECT_TRUE(BitsEqual(ref::Add(H("0x1p-16382"), H("-0x1p-16445")).value, numcheck::LargestSubnormal));
+    EXPECT_EQ(ref::Mul(H("0x1.fffffffffffffffep16383"), 2).fault, ref::Fault::Overflow);
+    EXPECT_EQ(ref::Add(H("0x1.fffffffffffffffep16383"), H("0x1p16319")).fault, ref::Fault::Overflow);
+    EXPECT_EQ(ref::Add(H("0x1.fffffffffffffffep16383"), H("0x1.fffp16318")).fault, ref::Fault::None);
     EXPECT_EQ(ref::Div(1, 0).fault, ref::Fault::ZeroDivide);
     EXPECT_EQ(ref::Div(0, 0).fault, ref::Fault::InvalidOp);
     EXPECT_EQ(ref::Sqrt(-1).fault, ref::Fault::InvalidOp);
-    EXPECT_EQ(ref::NumberToText(0x1.fffffffffffffffep16383L), "1.18973149535723E4932");
-    EXPECT_EQ(ref::ExactMidpointAbove(0.0L).substr(0, 22), "1.82259976594123730126");
+    EXPECT_EQ(ref::NumberToText(H("0x1.fffffffffffffffep16383")), "1.18973149535723E4932");
+    EXPECT_EQ(ref::ExactMidpointAbove(Extended()).substr(0, 22), "1.82259976594123730126");
+    // Fields in, fields out: the largest finite value, a subnormal and −0.
+    EXPECT_TRUE(BitsEqual(ref::Add(Largest, Extended()).value, Largest));
+    EXPECT_TRUE(BitsEqual(ref::Add(H("-0x1.8p-16440"), Extended()).value, H("-0x1.8p-16440")));
+    EXPECT_TRUE(BitsEqual(ref::Mul(-Extended(), 3).value, -Extended()));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // timer interval from dt, and what Draw and ShowRow hand to the window.
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -17,18 +16,17 @@
 namespace {
 
 using numcheck::BitsEqual;
+using numcheck::H;
 using numcheck::Hex;
 using numcheck::ThrowsError;
+using ref::Value;
 
 class ParticleTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        InitNumericEnvironment();
-        SetDecimalSeparator(".");
-    }
+    void SetUp() override { SetDecimalSeparator("."); }
 };
 
-long double FromDoubleBits(std::uint64_t bits) {
+Extended FromDoubleBits(std::uint64_t bits) {
     double d;
     std::memcpy(&d, &bits, sizeof d);
     return d;
@@ -36,12 +34,12 @@ long double FromDoubleBits(std::uint64_t bits) {
 
 // Every field but the pending position, as the default particle has them.
 void ExpectDefault(const TParticle& p) {
-    EXPECT_TRUE(BitsEqual(p.X, 0.0L));
-    EXPECT_TRUE(BitsEqual(p.Y, 0.0L));
-    EXPECT_TRUE(BitsEqual(p.Vx, 0.0L));
-    EXPECT_TRUE(BitsEqual(p.Vy, 0.0L));
-    EXPECT_TRUE(BitsEqual(p.Ax, 0.0L));
-    EXPECT_TRUE(BitsEqual(p.Ay, 0.0L));
+    EXPECT_TRUE(BitsEqual(p.X, Extended()));
+    EXPECT_TRUE(BitsEqual(p.Y, Extended()));
+    EXPECT_TRUE(BitsEqual(p.Vx, Extended()));
+    EXPECT_TRUE(BitsEqual(p.Vy, Extended()));
+    EXPECT_TRUE(BitsEqual(p.Ax, Extended()));
+    EXPECT_TRUE(BitsEqual(p.Ay, Extended()));
     EXPECT_TRUE(BitsEqual(p.Charge, ElementaryCharge));
     EXPECT_TRUE(BitsEqual(p.Mass, ElectronMass));
 }
@@ -49,45 +47,45 @@ void ExpectDefault(const TParticle& p) {
 TEST_F(ParticleTest, FreshSlotIsAPositronAtRest) {
     const TParticle p;
     ExpectDefault(p);
-    EXPECT_TRUE(BitsEqual(p.NextX, 0.0L));
-    EXPECT_TRUE(BitsEqual(p.NextY, 0.0L));
-    long double x = 1, y = 1, q = 1;
+    EXPECT_TRUE(BitsEqual(p.NextX, Extended()));
+    EXPECT_TRUE(BitsEqual(p.NextY, Extended()));
+    Extended x = 1, y = 1, q = 1;
     p.GetPos(x, y);
     p.GetCharge(q);
-    EXPECT_TRUE(BitsEqual(x, 0.0L));
-    EXPECT_TRUE(BitsEqual(y, 0.0L));
+    EXPECT_TRUE(BitsEqual(x, Extended()));
+    EXPECT_TRUE(BitsEqual(y, Extended()));
     EXPECT_TRUE(BitsEqual(q, ElementaryCharge));
 }
 
 TEST_F(ParticleTest, InitResetsAllButThePendingPosition) {
     TParticle p;
     p.SetPos(10, 20);
-    p.SetNextPos(12.5L, -3);
+    p.SetNextPos(12.5, -3);
     p.SetVelocity(1, 2);
     p.SetAccel(3, 4);
     p.SetCharge(-ElementaryCharge);
     p.SetMass(7);
     p.Init();
     ExpectDefault(p);
-    EXPECT_TRUE(BitsEqual(p.NextX, 12.5L));
-    EXPECT_TRUE(BitsEqual(p.NextY, -3.0L));
+    EXPECT_TRUE(BitsEqual(p.NextX, Extended(12.5)));
+    EXPECT_TRUE(BitsEqual(p.NextY, Extended(-3)));
 }
 
 TEST_F(ParticleTest, SetPosClampsIntoTheFieldAndLeavesTheVelocity) {
     struct Case {
         const char* name;
-        long double x, y;
-        long double X, Y;
+        Extended x, y;
+        Extended X, Y;
     };
-    // name                      x              y               X              Y
+    // name                      x                          y                   X                          Y
     const Case cases[] = {
-        {"left of and below",       -5,            300,            0,             263},
-        {"right of and above",      700,           -0.5L,          615,           0},
-        {"exactly on the walls",    615,           263,            615,           263},
-        {"just inside",             614.5L,        262.75L,        614.5L,        262.75L},
-        {"tiny negative",           -LDBL_TRUE_MIN, 1e-30L,        0,             1e-30L},
-        {"far outside",             LDBL_MAX,      -LDBL_MAX,      615,           0},
-        {"inside, not a double",    0x1.0000000000000002p+9L, 100.1L, 0x1.0000000000000002p+9L, 100.1L},
+        {"left of and below",       -5,                        300,                0,                         263},
+        {"right of and above",      700,                       -0.5,               615,                       0},
+        {"exactly on the walls",    615,                       263,                615,                       263},
+        {"just inside",             614.5,                     262.75,             614.5,                     262.75},
+        {"tiny negative",           -numcheck::SmallestSubnormal, Value("1e-30"),  0,                         Value("1e-30")},
+        {"far outside",             numcheck::Largest,         -numcheck::Largest, 615,                       0},
+        {"inside, not a double",    H("0x1.0000000000000002p+9"), Value("100.1"),  H("0x1.0000000000000002p+9"), Value("100.1")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,30 +95,30 @@ TEST_F(ParticleTest, SetPosClampsIntoTheFieldAndLeavesTheVelocity) {
         p.SetPos(c.x, c.y);
         EXPECT_TRUE(BitsEqual(p.X, c.X));
         EXPECT_TRUE(BitsEqual(p.Y, c.Y));
-        EXPECT_TRUE(BitsEqual(p.Vx, -7.0L));
-        EXPECT_TRUE(BitsEqual(p.Vy, 8.0L));
-        EXPECT_TRUE(BitsEqual(p.Ax, 9.0L));
-        EXPECT_TRUE(BitsEqual(p.Ay, -10.0L));
+        EXPECT_TRUE(BitsEqual(p.Vx, Extended(-7)));
+        EXPECT_TRUE(BitsEqual(p.Vy, Extended(8)));
+        EXPECT_TRUE(BitsEqual(p.Ax, Extended(9)));
+        EXPECT_TRUE(BitsEqual(p.Ay, Extended(-10)));
     }
 }
 
 TEST_F(ParticleTest, CommitPosStopsTheMotionAtAWall) {
     struct Case {
         const char* name;
-        long double nextX, nextY;
-        long double X, Y, Vx, Vy;
+        Extended nextX, nextY;
+        Extended X, Y, Vx, Vy;
     };
     // A particle at (100, 100) moving with (3, 4):
-    // name                       nextX      nextY      X          Y       Vx   Vy
+    // name                       nextX            nextY            X                Y       Vx   Vy
     const Case cases[] = {
-        {"exactly the right wall",   615,       100,       615,       100,    0,   4},
-        {"just left of the wall",    614.99L,   100,       614.99L,   100,    3,   4},
-        {"above the top",            100,       -0.001L,   100,       0,      3,   0},
-        {"both outside",             700,       -3,        615,       0,      0,   0},
-        {"exactly the bottom wall",  100,       263,       100,       263,    3,   0},
-        {"far below",                100,       1e9L,      100,       263,    3,   0},
-        {"left of the left wall",    -1e-30L,   50,        0,         50,     0,   4},
-        {"on the left wall",         0,         0,         0,         0,      3,   4},
+        {"exactly the right wall",   615,             100,             615,             100,    0,   4},
+        {"just left of the wall",    Value("614.99"), 100,             Value("614.99"), 100,    3,   4},
+        {"above the top",            100,             Value("-0.001"), 100,             0,      3,   0},
+        {"both outside",             700,             -3,              615,             0,      0,   0},
+        {"exactly the bottom wall",  100,             263,             100,             263,    3,   0},
+        {"far below",                100,             1e9,             100,             263,    3,   0},
+        {"left of the left wall",    Value("-1e-30"), 50,              0,               50,     0,   4},
+        {"on the left wall",         0,               0,               0,               0,      3,   4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,8 +133,8 @@ TEST_F(ParticleTest, CommitPosStopsTheMotionAtAWall) {
         EXPECT_TRUE(BitsEqual(p.Vx, c.Vx));
         EXPECT_TRUE(BitsEqual(p.Vy, c.Vy));
         // The acceleration and the unclamped pending position stay.
-        EXPECT_TRUE(BitsEqual(p.Ax, 5.0L));
-        EXPECT_TRUE(BitsEqual(p.Ay, 6.0L));
+        EXPECT_TRUE(BitsEqual(p.Ax, Extended(5)));
+        EXPECT_TRUE(BitsEqual(p.Ay, Extended(6)));
         EXPECT_TRUE(BitsEqual(p.NextX, c.nextX));
         EXPECT_TRUE(BitsEqual(p.NextY, c.nextY));
     }
@@ -147,7 +145,7 @@ TEST_F(ParticleTest, CommitPosStopsTheMotionAtAWall) {
 TEST_F(ParticleTest, ChargeAndMassAreWidenedDoubles) {
     struct Case {
         const char* name;
-        long double constant;
+        Extended constant;
         std::uint64_t doubleBits;
         const char* decimal;
         const char* storedDigits;  // the first 20 significant digits of what is stored
@@ -161,7 +159,7 @@ TEST_F(ParticleTest, ChargeAndMassAreWidenedDoubles) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(BitsEqual(c.constant, FromDoubleBits(c.doubleBits)));
         EXPECT_EQ(ref::DecimalDigits(c.constant, 30).substr(0, 21), c.storedDigits);
-        const long double nearest = TextToNumber(c.decimal);
+        const Extended nearest = TextToNumber(c.decimal);
         EXPECT_TRUE(BitsEqual(nearest, ref::TextToNumber(c.decimal).value));
         EXPECT_NE(nearest, c.constant) << Hex(nearest) << " vs " << Hex(c.constant);
     }
@@ -209,17 +207,17 @@ TEST_F(ParticleTest, IntervalFromDt) {
 TEST_F(ParticleTest, DrawChoosesTheIconByChargeAndTruncates) {
     struct Case {
         const char* name;
-        long double charge, x, y;
+        Extended charge, x, y;
         TIcon icon;
         int px, py;
     };
-    // name                  charge              x         y         icon              px   py
+    // name                  charge                        x                  y                  icon              px   py
     const Case cases[] = {
-        {"positron",            ElementaryCharge,   100.9L,   50.2L,    TIcon::Positron,  100, 50},
-        {"electron",            -ElementaryCharge,  0,        0,        TIcon::Electron,  0,   0},
-        {"zero charge",         0,                  615,      263,      TIcon::Electron,  615, 263},
-        {"negative zero",       -0.0L,              614.999L, 262.999L, TIcon::Electron,  614, 262},
-        {"tiny positive",       LDBL_TRUE_MIN,      0.999L,   1.5L,     TIcon::Positron,  0,   1},
+        {"positron",            ElementaryCharge,             Value("100.9"),    Value("50.2"),     TIcon::Positron,  100, 50},
+        {"electron",            -ElementaryCharge,            0,                 0,                 TIcon::Electron,  0,   0},
+        {"zero charge",         0,                            615,               263,               TIcon::Electron,  615, 263},
+        {"negative zero",       -0.0,                         Value("614.999"),  Value("262.999"),  TIcon::Electron,  614, 262},
+        {"tiny positive",       numcheck::SmallestSubnormal,  Value("0.999"),    1.5,               TIcon::Positron,  0,   1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,15 +237,15 @@ TEST_F(ParticleTest, ShowRowWritesLabelAndEightTexts) {
         const char* name;
         int index;
         bool electron;
-        long double x, y, vx, vy, ax, ay;
+        Extended x, y, vx, vy, ax, ay;
         const char* texts[9];
     };
-    // name               index  electron  x        y       vx               vy      ax              ay
+    // name               index  electron  x        y       vx               vy              ax                      ay
     //                    texts of columns 0 … 8
     const Case cases[] = {
-        {"placed positron",   0,     false,    100,     50,     0,               0,      0,              0,
+        {"placed positron",   0,     false,    100,     50,     0,               0,              0,                      0,
          {"　粒子1", "100", "50", "0", "0", "0", "0", "1.60217733E-19", "9.1093897E-31"}},
-        {"moving electron",   7,     true,     614.5L,  0.25L,  -1268.0703125L,  1e-5L,  2536146.8256L,  -1e20L,
+        {"moving electron",   7,     true,     614.5,   0.25,   -1268.0703125,   Value("1e-5"),  Value("2536146.8256"),  -1e20,
          {"　粒子8", "614.5", "0.25", "-1268.0703125", "1E-5", "2536146.8256", "-1E20", "-1.60217733E-19", "9.1093897E-31"}},
     };
     for (const Case& c : cases) {

@@ -3,7 +3,6 @@
 // step leaves behind.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "fakes.h"
 #include "numbertext.h"
@@ -16,7 +15,6 @@ constexpr std::string_view DefaultK0 = "9000000000000000";
 class StepTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InitNumericEnvironment();
         SetDecimalSeparator(".");
         for (auto& p : Particles) p.Init();
         ParticleCount = 0;
@@ -48,7 +46,9 @@ protected:
 };
 
 // Bitwise equality of two extended values (sign of zero included).
-bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+bool SameBits(Extended a, Extended b) {
+    return a.SignExponent() == b.SignExponent() && a.Significand() == b.Significand();
+}
 
 TEST_F(StepTest, TwoElectronsSideBySideBothHitTheRightWall) {
     Place(100, 100, true);
@@ -97,11 +97,11 @@ TEST_F(StepTest, ZeroDifferencePassesUnchangedWhenAllowed) {
     // Case 1 of the force law: no x push, and both pushed downwards.
     // A particle's own charge and mass come from its row's text.
     Extended fx, fy;
-    CalcForce(9000000000000000.0L, TextToNumber("-1.60217733E-19"), -ElementaryCharge, 0, 10, fx, fy);
+    CalcForce(9000000000000000.0, TextToNumber("-1.60217733E-19"), -ElementaryCharge, 0, 10, fx, fy);
     EXPECT_NEAR(D(fy), 2.3102749770893e-24, 5e-37);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(Particles[i].Ax, 0);
-        EXPECT_FALSE(std::signbit(Particles[i].Ax));
+        EXPECT_FALSE(Particles[i].Ax.SignBit());
         EXPECT_TRUE(SameBits(Particles[i].Ay, xf::Div(fy, TextToNumber("9.1093897E-31"))));
         EXPECT_EQ(Particles[i].X, 100);
     }
@@ -243,7 +243,7 @@ TEST_F(StepTest, OwnValuesComeFromTheSheetAsTextOthersFromTheRecords) {
     // Particle 1 works from x = 150 (50 from its partner); particle 2 still
     // sees particle 1 at the record's 100 (100 away), so its push is smaller.
     EXPECT_EQ(Cell(1, 1), "150");
-    EXPECT_GT(Particles[0].Ax, Particles[1].Ax * 1.9L);
+    EXPECT_GT(Particles[0].Ax, xf::Mul(Particles[1].Ax, 1.9));
     // A value read back is the 15-digit text, not the record's exact charge.
     EXPECT_FALSE(SameBits(TextToNumber(Cell(7, 2)), Particles[1].Charge));
 }
@@ -323,7 +323,7 @@ TEST_F(StepTest, NoParticlesStillReadsTheFieldsAndClears) {
 }
 
 TEST_F(StepTest, TrailsKeepTheFieldAndDrawInSlotOrder) {
-    Place(100.9L, 50.2L, false);
+    Place(100.9, 50.2, false);
     Place(100, 200, true);
     field = FakeField();
     Step(true, false, DefaultK0, "0");

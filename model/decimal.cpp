@@ -1,0 +1,534 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "decimal_digits.h"
+#include "powers_of_five.h"
+
+namespace decimal {
+
+namespace {
+
+using u128 = unsigned __int128;
+using xf::detail::CountLeadingZeros128;
+using xf::detail::kIntegerBit;
+
+constexpr std::uint64_t Ten17 = 100000000000000000;
+constexpr std::uint64_t Ten18 = 1000000000000000000;
+
+// 5^0 … 5^55; 5^55 is the largest power of five below 2^128.
+constexpr auto Pow5 = [] {
+    std::array<u128, 56> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+    return p;
+}();
+
+std::uint64_t High64(u128 x) { return static_cast<std::uint64_t>(x >> 64); }
+std::uint64_t Low64(u128 x) { return static_cast<std::uint64_t>(x); }
+
+// ---------------------------------------------------------------------------
+// Big integers, for the exact comparisons that settle what the quick paths
+// cannot. Little-endian 64-bit words; simple and slow, and rarely needed.
+
+class BigUint {
+public:
+    explicit BigUint(u128 v = 0) {
+        if (v != 0) words_.push_back(Low64(v));
+        if (High64(v) != 0) words_.push_back(High64(v));
+    }
+
+    // this = this × f + add
+    void MulAdd(std::uint64_t f, std::uint64_t add) {
+        u128 carry = add;
+        for (std::uint64_t& w : words_) {
+            const u128 t = static_cast<u128>(w) * f + carry;
+            w = Low64(t);
+            carry = t >> 64;
+        }
+        if (carry != 0) words_.push_back(Low64(carry));
+    }
+
+    void MulPow5(std::int64_t k) {
+        constexpr int step = 27;  // 5^27 is the largest power of five below 2^63
+        for (; k >= step; k -= step) MulAdd(static_cast<std::uint64_t>(Pow5[step]), 0);
+        if (k > 0) MulAdd(static_cast<std::uint64_t>(Pow5[static_cast<size_t>(k)]), 0);
+    }
+
+    void ShiftLeft(std::int64_t bits) {
+        if (words_.empty() || bits == 0) return;
+        const auto whole = static_cast<size_t>(bits / 64);
+        const int part = static_cast<int>(bits % 64);
+        if (part != 0) {
+            std::uint64_t carry = 0;
+            for (std::uint64_t& w : words_) {
+                const std::uint64_t next = w >> (64 - part);
+                w = (w << part) | carry;
+                carry = next;
+            }
+            if (carry != 0) words_.push_back(carry);
+        }
+        words_.insert(words_.begin(), whole, 0);
+    }
+
+    friend int Compare(const BigUint& a, const BigUint& b) {
+        if (a.words_.size() != b.words_.size()) return a.words_.size() < b.words_.size() ? -1 : 1;
+        for (size_t i = a.words_.size(); i-- > 0;)
+            if (a.words_[i] != b.words_[i]) return a.words_[i] < b.words_[i] ? -1 : 1;
+        return 0;
+    }
+
+private:
+    std::vector<std::uint64_t> words_;  // no leading zero words
+};
+
+// The sign of B × 10^d − M × 2^b, exactly.
+int CompareDecimalWithBinary(BigUint B, std::int64_t d, u128 M, std::int64_t b) {
+    BigUint R(M);
+    std::int64_t shiftB = 0;
+    std::int64_t shiftR = b;
+    if (d >= 0) {
+        B.MulPow5(d);  // B × 5^d × 2^d
+        shiftB = d;
+    } else {
+        R.MulPow5(-d);  // against M × 5^-d × 2^(b − d)
+        shiftR = b - d;
+    }
+    const std::int64_t common = std::min(shiftB, shiftR);
+    B.ShiftLeft(shiftB - common);
+    R.ShiftLeft(shiftR - common);
+    return Compare(B, R);
+}
+
+// ---------------------------------------------------------------------------
+// 128-bit powers of five.
+
+struct U256 {
+    u128 high, low;
+};
+
+U256 Mul128(u128 a, u128 b) {
+    const u128 ll = static_cast<u128>(Low64(a)) * Low64(b);
+    const u128 lh = static_cast<u128>(Low64(a)) * High64(b);
+    const u128 hl = static_cast<u128>(High64(a)) * Low64(b);
+    const u128 hh = static_cast<u128>(High64(a)) * High64(b);
+    const u128 middle = (ll >> 64) + Low64(lh) + Low64(hl);
+    return {hh + (lh >> 64) + (hl >> 64) + (middle >> 64), (middle << 64) | Low64(ll)};
+}
+
+// 5^p ≈ P × 2^t with 2^127 ≤ P < 2^128 and P ≤ 5^p / 2^t < P + 3, for p
+// within the table (−5022 … 4994).
+struct Power {
+    u128 P;
+    int t;
+};
+
+Power PowerOfFiveApprox(int p) {
+    const int q = (p >= 0 ? p : p - (PowerOfFiveStep - 1)) / PowerOfFiveStep;  // ⌊p / 27⌋
+    const int r = p - q * PowerOfFiveStep;
+    const PowerOfFive& entry = PowersOfFive[q - PowerOfFiveMinQ];
+    const u128 P = (static_cast<u128>(entry.high) << 64) | entry.low;
+    if (r == 0) return {P, entry.exponent};
+    // The table's value times the exact 5^r, cut back to its top 128 bits.
+    const auto f = static_cast<std::uint64_t>(Pow5[static_cast<size_t>(r)]);
+    const u128 low = static_cast<u128>(Low64(P)) * f;
+    const u128 high = static_cast<u128>(High64(P)) * f;
+    const u128 middle = (low >> 64) + Low64(high);
+    const std::uint64_t w0 = Low64(low);
+    const std::uint64_t w1 = Low64(middle);
+    const std::uint64_t w2 = High64(high) + High64(middle);  // not zero: f ≥ 5
+    const int z = std::countl_zero(w2);
+    u128 top = (static_cast<u128>(w2) << 64) | w1;
+    if (z != 0) top = (top << z) | (w0 >> (64 - z));
+    return {top, entry.exponent + 64 - z};
+}
+
+// ---------------------------------------------------------------------------
+// Writing: 18 digits.
+
+void PutDigits(std::uint64_t n, int exponent, Digits18& out) {
+    // Two halves of nine digits, each in 32-bit arithmetic.
+    auto high = static_cast<std::uint32_t>(n / 1000000000);
+    auto low = static_cast<std::uint32_t>(n % 1000000000);
+    for (int i = 17; i >= 9; --i, low /= 10) out.digit[i] = static_cast<char>('0' + low % 10);
+    for (int i = 8; i >= 0; --i, high /= 10) out.digit[i] = static_cast<char>('0' + high % 10);
+    out.exponent = exponent;
+}
+
+// How the part a truncation dropped compares with half a unit of the last
+// digit kept.
+enum class Rest { BelowHalf, Half, AboveHalf };
+
+struct Scaled {
+    std::uint64_t floor;  // ⌊m × 2^e × 10^s⌋
+    Rest rest;
+};
+
+// A 192-bit unsigned number, least significant word first: wide enough for a
+// 64-bit significand times 5^55.
+struct U192 {
+    std::uint64_t w[3];
+
+    // Bits p … p+63 (zeros above bit 191).
+    std::uint64_t Bits64(int p) const {
+        const int i = p / 64;
+        const int r = p % 64;
+        const std::uint64_t low = i < 3 ? w[i] : 0;
+        const std::uint64_t high = i + 1 < 3 ? w[i + 1] : 0;
+        return r == 0 ? low : (low >> r) | (high << (64 - r));
+    }
+    bool Bit(int p) const { return (w[p / 64] >> (p % 64)) & 1; }
+    // Whether any of bits 0 … p−1 is set.
+    bool AnyBelow(int p) const {
+        const int i = p / 64;
+        const int r = p % 64;
+        for (int j = 0; j < i; ++j)
+            if (w[j] != 0) return true;
+        return r != 0 && (w[i] << (64 - r)) != 0;
+    }
+    // Whether any of bits p … 191 is set.
+    bool AnyFrom(int p) const {
+        if (p >= 192) return false;
+        const int i = p / 64;
+        if ((w[i] >> (p % 64)) != 0) return true;
+        for (int j = i + 1; j < 3; ++j)
+            if (w[j] != 0) return true;
+        return false;
+    }
+};
+
+// m × 2^e × 10^s split into its integer part and how the fraction compares
+// with one half, both exact. False when the arithmetic would not fit its fixed
+// width or the integer part not 64 bits; the caller then falls back.
+bool Scale(std::uint64_t m, int e, int s, Scaled& out) {
+    if (s >= 0) {
+        // m × 5^s × 2^(e+s): the whole product in 192 bits, then a shift right
+        // by −(e+s) bits, whose dropped bits decide the rounding.
+        if (s >= static_cast<int>(Pow5.size())) return false;
+        const int shift = -(e + s);
+        if (shift < 1 || shift > 191) return false;
+        const u128 p = Pow5[static_cast<size_t>(s)];
+        const u128 low = static_cast<u128>(m) * Low64(p);
+        const u128 high = static_cast<u128>(m) * High64(p);
+        const u128 middle = (low >> 64) + Low64(high);
+        const U192 product{{Low64(low), Low64(middle), High64(high) + High64(middle)}};
+        if (product.AnyFrom(shift + 64)) return false;
+        out.floor = product.Bits64(shift);
+        if (!product.Bit(shift - 1))
+            out.rest = Rest::BelowHalf;
+        else
+            out.rest = product.AnyBelow(shift - 1) ? Rest::AboveHalf : Rest::Half;
+        return true;
+    }
+    // m × 2^c ÷ 5^t with c = e − t: one 128-bit division whose remainder
+    // decides the rounding.
+    const int t = -s;
+    if (t >= static_cast<int>(Pow5.size())) return false;
+    const int c = e - t;
+    u128 numerator = m;
+    u128 denominator = Pow5[static_cast<size_t>(t)];
+    if (c >= 0) {
+        if (c > 63) return false;
+        numerator <<= c;
+    } else {
+        if (c < -63 || (denominator >> (127 + c)) != 0) return false;
+        denominator <<= -c;
+    }
+    const u128 quotient = numerator / denominator;
+    const u128 remainder = numerator % denominator;
+    if ((quotient >> 64) != 0) return false;
+    out.floor = static_cast<std::uint64_t>(quotient);
+    const u128 toNext = denominator - remainder;
+    out.rest = remainder < toNext ? Rest::BelowHalf : remainder == toNext ? Rest::Half : Rest::AboveHalf;
+    return true;
+}
+
+// The significand and the exponent of the top bit of a positive normal value.
+struct Normal {
+    std::uint64_t m;
+    int e2;  // 2^e2 ≤ value < 2^(e2+1)
+};
+
+Normal TakeNormal(Extended magnitude) {
+    return {magnitude.Significand(), static_cast<int>(magnitude.SignExponent() & 0x7FFF) - xf::detail::kBias};
+}
+
+// ---------------------------------------------------------------------------
+// Reading.
+
+// The digits of the integer part and of the fraction as one sequence.
+struct DigitSequence {
+    std::string_view a, b;
+    size_t size() const { return a.size() + b.size(); }
+    int operator[](size_t i) const { return (i < a.size() ? a[i] : b[i - a.size()]) - '0'; }
+};
+
+constexpr std::int64_t kMinLead = -4952;  // 10^-4951 lies below half the smallest subnormal
+constexpr std::int64_t kMaxLead = 4932;   // 10^4933 lies above the largest finite value
+// More significant digits than any midpoint between two neighbouring extended
+// values has (at most 11 516): digits after these only count as "not zero".
+constexpr size_t kMaxExactDigits = 12000;
+
+// The smallest extended magnitude and the next one: c is (field, m) with
+// value m × 2^(max(field, 1) − kLsb).
+struct Candidate {
+    int field;
+    std::uint64_t m;
+};
+
+// The midpoint between c and the next magnitude up, as M × 2^b.
+void UpperMidpoint(const Candidate& c, u128& M, std::int64_t& b) {
+    M = 2 * static_cast<u128>(c.m) + 1;
+    b = std::max(c.field, 1) - xf::detail::kLsb - 1;
+}
+
+Candidate Next(Candidate c) {
+    if (c.m == ~std::uint64_t{0}) return {c.field + 1, kIntegerBit};
+    ++c.m;
+    if (c.field == 0 && c.m == kIntegerBit) c.field = 1;  // the smallest normal
+    return c;
+}
+
+Candidate Previous(Candidate c) {
+    if (c.field == 1 && c.m == kIntegerBit) return {0, kIntegerBit - 1};
+    if (c.field > 1 && c.m == kIntegerBit) return {c.field - 1, ~std::uint64_t{0}};
+    --c.m;
+    return c;
+}
+
+// The digits from `first` on as a big integer B with value B × 10^d: at most
+// kMaxExactDigits of them, and a digit 1 after those when any left out is not
+// zero.
+BigUint ExactDigits(const DigitSequence& digits, size_t first, std::int64_t lead, std::int64_t& d) {
+    BigUint B;
+    const size_t end = std::min(digits.size(), first + kMaxExactDigits);
+    size_t i = first;
+    while (i < end) {
+        std::uint64_t chunk = 0;
+        std::uint64_t scale = 1;
+        for (int k = 0; k < 19 && i < end; ++k, ++i) {
+            chunk = chunk * 10 + static_cast<std::uint64_t>(digits[i]);
+            scale *= 10;
+        }
+        B.MulAdd(scale, chunk);
+    }
+    std::int64_t count = static_cast<std::int64_t>(end - first);
+    for (size_t j = end; j < digits.size(); ++j)
+        if (digits[j] != 0) {
+            B.MulAdd(10, 1);
+            ++count;
+            break;
+        }
+    d = lead - count + 1;
+    return B;
+}
+
+// The correctly rounded magnitude of B × 10^d, from a candidate near it: moves
+// up while the value lies above the upper midpoint (or on it, from an odd
+// significand), and, when the candidate may lie above the answer, down while
+// it lies below the lower one. False on overflow.
+bool Settle(const BigUint& B, std::int64_t d, Candidate c, bool mayBeAbove, Candidate& out) {
+    for (;;) {
+        u128 M;
+        std::int64_t b;
+        UpperMidpoint(c, M, b);
+        const int up = CompareDecimalWithBinary(B, d, M, b);
+        if (up > 0 || (up == 0 && (c.m & 1) != 0)) {
+            c = Next(c);
+            if (c.field > xf::detail::kMaxExponent) return false;
+            mayBeAbove = false;
+            continue;
+        }
+        if (mayBeAbove && !(c.field == 0 && c.m == 0)) {
+            UpperMidpoint(Previous(c), M, b);
+            const int down = CompareDecimalWithBinary(B, d, M, b);
+            if (down < 0 || (down == 0 && (c.m & 1) != 0)) {
+                c = Previous(c);
+                continue;
+            }
+        }
+        out = c;
+        return true;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool FastDigits18(Extended magnitude, Digits18& out) {
+    // Negative values, zeros, subnormals and the unusual encodings are not ours.
+    if (magnitude.SignBit() || !xf::detail::IsNormal(magnitude)) return false;
+    const auto [m, e2] = TakeNormal(magnitude);
+    // Within these limits every product and quotient in Scale fits its width.
+    if (e2 < -126 || e2 > 150) return false;
+    const int e = e2 - 63;  // magnitude = m × 2^e
+
+    // 10^k ≤ magnitude < 10^(k+1) holds for k = ⌊e2 × log10 2⌋ or for one
+    // more; 78913 / 2^18 is log10 2 closely enough for |e2| up to well over
+    // a thousand.
+    int k = (e2 * 78913) >> 18;
+    Scaled scaled;
+    if (!Scale(m, e, 17 - k, scaled)) return false;
+    if (scaled.floor >= Ten18) {
+        ++k;
+        if (!Scale(m, e, 17 - k, scaled)) return false;
+    }
+    if (scaled.floor < Ten17 || scaled.floor >= Ten18) return false;  // cannot happen; never guess
+
+    std::uint64_t n = scaled.floor;
+    if (scaled.rest == Rest::AboveHalf || (scaled.rest == Rest::Half && (n & 1) != 0)) ++n;
+    if (n == Ten18) {  // 9.99…95 and up carried into the next power of ten
+        n = Ten17;
+        ++k;
+    }
+    PutDigits(n, k, out);
+    return true;
+}
+
+void TableDigits18(Extended magnitude, Digits18& out, Path path) {
+    const auto [m, e2] = TakeNormal(magnitude);
+    // A first guess of ⌊log10 magnitude⌋, corrected below when one off:
+    // 646456993 / 2^31 lies below log10 2 by less than 2^-33.
+    int k = static_cast<int>((static_cast<std::int64_t>(e2) * 646456993) >> 31);
+    for (;;) {
+        // X = magnitude × 10^(17−k) ≈ m × P × 2^(e2 − 63 + t + s); W is the top
+        // 128 bits of the 192-bit m × P, low by less than 8 units (P is low
+        // by less than 3 units, times m below 2^64, plus the cut).
+        const int s = 17 - k;
+        const Power p = PowerOfFiveApprox(s);
+        const u128 low = static_cast<u128>(m) * Low64(p.P);
+        const u128 high = static_cast<u128>(m) * High64(p.P);
+        const u128 W = high + (low >> 64);
+        const int fractionBits = -(e2 - 63 + p.t + s + 64);  // about 64 … 76
+        const std::uint64_t n = static_cast<std::uint64_t>(W >> fractionBits);
+        const u128 F = W & ((u128{1} << fractionBits) - 1);
+        const u128 half = u128{1} << (fractionBits - 1);
+        const std::uint64_t rounded = n + (F >= half);
+        if (rounded < Ten17) {
+            --k;
+            continue;
+        }
+        if (rounded > Ten18) {
+            ++k;
+            continue;
+        }
+        std::uint64_t N = rounded;
+        const bool nearHalf = F <= half && half - F < 8;
+        if (nearHalf || path == Path::Exact) {
+            // Exactly: (n + ½) × 10^(k−17) against the magnitude, both doubled.
+            const int c = CompareDecimalWithBinary(BigUint(2 * static_cast<u128>(n) + 1), k - 17, m, e2 - 62);
+            N = c > 0 ? n : c < 0 ? n + 1 : n + (n & 1);
+        }
+        if (N == Ten18) {
+            N = Ten17;
+            ++k;
+        }
+        PutDigits(N, k, out);
+        return;
+    }
+}
+
+void Digits18Of(Extended magnitude, Digits18& out) {
+    if (!FastDigits18(magnitude, out)) TableDigits18(magnitude, out);
+}
+
+bool ToExtended(const DecimalNumber& number, Extended& out, Path path) {
+    using xf::detail::Pack;
+    const DigitSequence digits{number.integer, number.fraction};
+    const size_t count = digits.size();
+    size_t first = 0;
+    while (first < count && digits[first] == 0) ++first;
+    const Extended zero = number.negative ? -Extended() : Extended();
+    if (first == count) {
+        out = zero;
+        return true;
+    }
+    // The decimal exponent of the first significant digit.
+    const std::int64_t lead = number.exponent + static_cast<std::int64_t>(number.integer.size()) - 1 - static_cast<std::int64_t>(first);
+    if (lead < kMinLead) {
+        out = zero;
+        return true;
+    }
+    if (lead > kMaxLead) return false;
+
+    // Up to 38 significant digits in D; value = (D + θ) × 10^p, θ in [0, 1),
+    // not zero exactly when a digit after them is not zero.
+    u128 D;
+    size_t i = first;
+    {
+        std::uint64_t head = 0;
+        const size_t headEnd = std::min(count, first + 19);
+        for (; i < headEnd; ++i) head = head * 10 + static_cast<std::uint64_t>(digits[i]);
+        D = head;
+        const size_t end = std::min(count, first + 38);
+        for (; i < end; ++i) D = D * 10 + static_cast<unsigned>(digits[i]);
+    }
+    const std::int64_t taken = static_cast<std::int64_t>(i - first);
+    bool sticky = false;
+    for (; i < count && !sticky; ++i) sticky = digits[i] != 0;
+    const int p = static_cast<int>(lead - taken + 1);
+
+    // W: the top 128 bits of D × 5^p (D shifted to the top), so that the
+    // value is about W × 2^X, W low by less than `err` units: 3 units from the
+    // power of five (each unit weighs less than 2 units of W), 1 from the cut,
+    // and with θ up to 2^(dz+1) units more, where D ≥ 10^37 makes dz ≤ 5.
+    const int dz = CountLeadingZeros128(D);
+    const Power power = PowerOfFiveApprox(p);
+    U256 product = Mul128(D << dz, power.P);
+    std::int64_t X = 128 + power.t + p - dz;
+    if ((product.high >> 127) == 0) {
+        product.high = (product.high << 1) | (product.low >> 127);
+        --X;
+    }
+    const u128 W = product.high;
+    const u128 err = sticky ? 72 : 8;
+
+    // The exponent field W's top bit gives, and the bits below the result's
+    // last one: 64 for a normal result, more for a subnormal one.
+    const std::int64_t field = X + 64 + xf::detail::kLsb;
+    const std::int64_t dropped = field >= 1 ? 64 : 64 + (1 - field);
+    Candidate candidate{0, 0};
+    bool nearHalf;
+    std::uint64_t kept = 0;
+    bool up = false;
+    if (dropped > 128) {
+        // Below a quarter of the smallest subnormal; only W's top end can
+        // reach half of it.
+        nearHalf = dropped == 129 && W > ~u128{0} - err;
+    } else {
+        kept = dropped == 128 ? 0 : static_cast<std::uint64_t>(W >> dropped);
+        const u128 R = dropped == 128 ? W : W & ((u128{1} << dropped) - 1);
+        const u128 half = u128{1} << (dropped - 1);
+        up = R > half;
+        nearHalf = R <= half && half - R < err;
+        candidate = {field >= 1 ? static_cast<int>(field) : 0, kept};
+    }
+    if (nearHalf || path == Path::Exact) {
+        std::int64_t d;
+        const BigUint B = ExactDigits(digits, first, lead, d);
+        Candidate result;
+        // Away from a midpoint (Exact on any input) the candidate may be one
+        // below the answer or, with W's error, one above; Settle moves both ways.
+        if (!Settle(B, d, candidate, !nearHalf, result)) return false;
+        out = Pack(number.negative, static_cast<unsigned>(result.field), result.m);
+        return true;
+    }
+    if (field > xf::detail::kMaxExponent) return false;
+    if (field >= 1) {
+        const std::uint64_t rounded = kept + up;
+        if (rounded < kept) {  // carried into the next power of two
+            if (field == xf::detail::kMaxExponent) return false;
+            out = Pack(number.negative, static_cast<unsigned>(field + 1), kIntegerBit);
+        } else {
+            out = Pack(number.negative, static_cast<unsigned>(field), rounded);
+        }
+        return true;
+    }
+    const std::uint64_t rounded = kept + up;  // a carry into bit 63 is the smallest normal
+    out = Pack(number.negative, static_cast<unsigned>(rounded >> 63), rounded);
+    return true;
+}
+
+}  // namespace decimal

@@ -1,0 +1,244 @@
+// The extended type itself, on any processor: exact widening (also in
+// constant expressions), the fields, comparison and negation, truncation to an
+// integer, the nearest double, encodings that are not numbers, and the tables
+// of hard cases of each operation against the MPFR reference.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
+
+#include "hard_cases.h"
+#include "numeric_check.h"
+
+namespace {
+
+using numcheck::BitsEqual;
+using numcheck::FromFields;
+using numcheck::H;
+using numcheck::Hex;
+using numcheck::kTop;
+using numcheck::Largest;
+using numcheck::Pow2;
+using numcheck::SmallestNormal;
+using numcheck::SmallestSubnormal;
+
+// Widening happens at compile time where the program needs constants.
+static_assert(Extended(1.0).SignExponent() == 0x3FFF && Extended(1.0).Significand() == kTop);
+static_assert(Extended(-2).SignExponent() == 0xC000 && Extended(-2).Significand() == kTop);
+static_assert(Extended(0.0001) != Extended(0.0002) && Extended(615) > Extended(263));
+static_assert(Extended(-0.0) == Extended(0) && Extended(-0.0).SignBit());
+
+TEST(ExtendedType, WideningIsExact) {
+    struct Case {
+        const char* name;
+        Extended value;
+        std::uint16_t signExponent;
+        std::uint64_t significand;
+    };
+    // name                          value                                      sign/exponent  significand
+    const Case cases[] = {
+        {"+0",                          Extended(0.0),                             0x0000, 0},
+        {"−0",                          Extended(-0.0),                            0x8000, 0},
+        {"one",                         Extended(1.0),                             0x3FFF, kTop},
+        {"0.1 as a double",             Extended(0.1),                             0x3FFB, 0xCCCCCCCCCCCCD000},
+        {"largest double",              Extended(std::numeric_limits<double>::max()), 0x43FE, 0xFFFFFFFFFFFFF800},
+        {"smallest normal double",      Extended(std::numeric_limits<double>::min()), 0x3C01, kTop},
+        {"smallest subnormal double",   Extended(std::numeric_limits<double>::denorm_min()), 0x3BCD, kTop},
+        {"a subnormal double",          Extended(-3 * std::numeric_limits<double>::denorm_min()), 0xBBCE, 0xC000000000000000},
+        {"int 615",                     Extended(615),                             0x4008, 0x99C0000000000000},
+        {"int −1",                      Extended(-1),                              0xBFFF, kTop},
+        {"INT64_MIN",                   Extended(std::numeric_limits<std::int64_t>::min()), 0xC03E, kTop},
+        {"INT64_MAX",                   Extended(std::numeric_limits<std::int64_t>::max()), 0x403D, 0xFFFFFFFFFFFFFFFE},
+        {"UINT64_MAX",                  Extended(std::numeric_limits<std::uint64_t>::max()), 0x403E, ~0ULL},
+        {"unsigned char",               Extended(static_cast<unsigned char>(200)), 0x4006, 0xC800000000000000},
+        {"infinity",                    Extended(std::numeric_limits<double>::infinity()), 0x7FFF, kTop},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.value.SignExponent(), c.signExponent) << c.name;
+        EXPECT_EQ(c.value.Significand(), c.significand) << c.name;
+    }
+    const Extended nan(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(nan.SignExponent() & 0x7FFF, 0x7FFF);
+    EXPECT_NE(nan.Significand() << 1, 0u);  // a NaN stays a NaN
+    EXPECT_FALSE(nan.IsFinite());
+}
+
+TEST(ExtendedType, NearestDouble) {
+    struct Case {
+        const char* name;
+        Extended value;
+        double nearest;
+    };
+    // name                              value                                  nearest double
+    const Case cases[] = {
+        {"exact",                           Extended(0.1),                         0.1},
+        {"a quarter unit",                  H("0x1.00000000000004p0"),             1.0},
+        {"tie to even, down",               H("0x1.00000000000008p0"),             1.0},
+        {"tie to even, up",                 H("0x1.00000000000018p0"),             0x1.0000000000002p0},
+        {"a hair above the tie",            H("0x1.0000000000000802p0"),           0x1.0000000000001p0},
+        {"carry into the next binade",      H("0x1.fffffffffffffcp0"),             2.0},
+        {"beyond the largest double",       H("0x1p1024"),                         HUGE_VAL},
+        {"rounds up past the largest",      H("0x1.fffffffffffffcp1023"),          HUGE_VAL},
+        {"double subnormal",                H("0x1.8p-1074"),                      0x1p-1073},
+        {"below half the smallest",         H("0x1p-1076"),                        0.0},
+        {"negative, into a subnormal",      H("-0x1.23456789abcdef02p-1040"),      -0x1.23456789cp-1040},
+        {"extended subnormal",              SmallestSubnormal,                     0.0},
+        {"−0",                              -Extended(),                           -0.0},
+    };
+    for (const Case& c : cases) {
+        const double got = static_cast<double>(c.value);
+        EXPECT_EQ(got, c.nearest) << c.name << ": " << Hex(c.value);
+        EXPECT_EQ(std::signbit(got), std::signbit(c.nearest)) << c.name;
+    }
+}
+
+// −0 equals +0; subnormals order below normals; an unnormal or a NaN is
+// unordered with everything, an infinity orders above every number.
+TEST(ExtendedType, Comparisons) {
+    const Extended pseudoDenormal = FromFields(false, 0, kTop | 1);
+    const Extended unnormal = FromFields(false, 0x3FFF, 0x1234);
+    const Extended nan = FromFields(false, 0x7FFF, kTop | 1);
+    struct Case {
+        const char* name;
+        Extended a, b;
+        std::partial_ordering order;
+    };
+    // name                                  a                           b                            a <=> b
+    const Case cases[] = {
+        {"zeros of both signs",                 Extended(),                 -Extended(),                 std::partial_ordering::equivalent},
+        {"subnormal below the smallest normal", numcheck::LargestSubnormal, SmallestNormal,              std::partial_ordering::less},
+        {"negative subnormal below −0",         -SmallestSubnormal,         -Extended(),                 std::partial_ordering::less},
+        {"+0 below the smallest subnormal",     Extended(),                 SmallestSubnormal,           std::partial_ordering::less},
+        {"larger negative is smaller",          Extended(-3),               Extended(-2),                std::partial_ordering::less},
+        {"exponent decides before significand", H("0x1.fffffffffffffffep0"), Extended(2),               std::partial_ordering::less},
+        {"largest against −largest",            Largest,                    -Largest,                    std::partial_ordering::greater},
+        {"pseudo-denormal by its value",        pseudoDenormal,             FromFields(false, 1, kTop | 1), std::partial_ordering::equivalent},
+        {"pseudo-denormal above subnormals",    pseudoDenormal,             numcheck::LargestSubnormal,  std::partial_ordering::greater},
+        {"infinity above the largest",          numcheck::Infinity,         Largest,                     std::partial_ordering::greater},
+        {"−infinity below −largest",            -numcheck::Infinity,        -Largest,                    std::partial_ordering::less},
+        {"unnormal is unordered",               unnormal,                   Extended(1),                 std::partial_ordering::unordered},
+        {"NaN is unordered, even with itself",  nan,                        nan,                         std::partial_ordering::unordered},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE((c.a <=> c.b) == c.order);
+        EXPECT_EQ(c.a == c.b, c.order == std::partial_ordering::equivalent);
+        EXPECT_EQ(c.a < c.b, c.order == std::partial_ordering::less);
+        EXPECT_EQ(c.b < c.a, c.order == std::partial_ordering::greater);
+        EXPECT_EQ(c.a >= c.b, c.order == std::partial_ordering::greater || c.order == std::partial_ordering::equivalent);
+    }
+    // With integers and doubles on either side, as the program writes them.
+    EXPECT_TRUE(Extended(615) == 615 && 0 < Extended(0.5) && Extended(-1) < 0.0);
+}
+
+TEST(ExtendedType, NegationFlipsOnlyTheSign) {
+    for (const Extended v : {Extended(), Extended(1.5), SmallestSubnormal, Largest, numcheck::Infinity,
+                             FromFields(false, 0x7FFF, kTop | 5)}) {
+        const Extended n = -v;
+        EXPECT_EQ(n.SignExponent(), v.SignExponent() ^ 0x8000) << Hex(v);
+        EXPECT_EQ(n.Significand(), v.Significand()) << Hex(v);
+    }
+}
+
+TEST(ExtendedType, TruncationToASigned64BitInteger) {
+    struct Case {
+        const char* name;
+        Extended value;
+        std::optional<std::int64_t> result;
+    };
+    constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
+    // name                        value                               result
+    const Case cases[] = {
+        {"zero",                      Extended(),                         0},
+        {"below one",                 H("0x1.fffffffffffffffep-1"),       0},
+        {"minus below one",           H("-0x1.fffffffffffffffep-1"),      0},
+        {"subnormal",                 SmallestSubnormal,                  0},
+        {"615.9",                     Extended(615.9),                    615},
+        {"−49.99",                    Extended(-49.99),                   -49},
+        {"2^63 − 1",                  Extended(max),                      max},
+        {"2^63 − ½",                  H("0x1.fffffffffffffffep62"),       max},
+        {"−2^63 fits",                -Pow2(63),                          min},
+        {"2^63 does not",             Pow2(63),                           {}},
+        {"−2^63 − 1 does not",        H("-0x1.0000000000000002p63"),      {}},
+        {"largest",                   Largest,                            {}},
+        {"infinity",                  numcheck::Infinity,                 {}},
+        {"NaN",                       FromFields(false, 0x7FFF, kTop | 1), {}},
+        {"unnormal",                  FromFields(false, 0x4000, 1),       {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xf::TruncToInt64(c.value), c.result) << c.name;
+}
+
+// Encodings that are not numbers make every operation raise EInvalidOp,
+// even where a number would make it raise another error (x ÷ 0).
+TEST(ExtendedType, NotNumbersAreInvalidOperands) {
+    for (const hard::NotANumber& n : hard::NotNumbers()) {
+        SCOPED_TRACE(n.name);
+        for (const Extended other : {Extended(), Extended(2), Largest}) {
+            EXPECT_THROW(xf::Add(n.value, other), EInvalidOp);
+            EXPECT_THROW(xf::Sub(other, n.value), EInvalidOp);
+            EXPECT_THROW(xf::Mul(n.value, other), EInvalidOp);
+            EXPECT_THROW(xf::Div(n.value, other), EInvalidOp);
+            EXPECT_THROW(xf::Div(other, n.value), EInvalidOp);
+        }
+        EXPECT_THROW(xf::Sqrt(n.value), EInvalidOp);
+        EXPECT_FALSE(n.value.IsFinite());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The hard cases against MPFR, which emulates the format independently.
+
+using Soft = std::function<Extended(Extended, Extended)>;
+using Reference = std::function<ref::Result(Extended, Extended)>;
+
+void CheckTable(const char* op, const std::vector<hard::Case>& cases, const Soft& soft, const Reference& reference) {
+    for (const hard::Case& c : cases) {
+        SCOPED_TRACE(std::string(op) + ": " + c.name + " (" + Hex(c.a) + ", " + Hex(c.b) + ")");
+        ref::Fault fault = ref::Fault::None;
+        Extended value;
+        try {
+            value = soft(c.a, c.b);
+        } catch (const EZeroDivide&) {
+            fault = ref::Fault::ZeroDivide;
+        } catch (const EInvalidOp&) {
+            fault = ref::Fault::InvalidOp;
+        } catch (const EOverflow&) {
+            fault = ref::Fault::Overflow;
+        }
+        EXPECT_EQ(ref::FaultName(fault), ref::FaultName(c.fault));
+        const ref::Result want = reference(c.a, c.b);
+        EXPECT_EQ(ref::FaultName(want.fault), ref::FaultName(c.fault));
+        if (fault == ref::Fault::None) {
+            EXPECT_TRUE(BitsEqual(value, want.value));
+            if (c.result) {
+                EXPECT_TRUE(BitsEqual(value, *c.result));
+            }
+        }
+    }
+}
+
+// MPFR reads a pseudo-denormal by its value too, once the reference has
+// turned it into an ordinary number; only the reference's input is adjusted.
+Extended Canonical(Extended v) {
+    if ((v.SignExponent() & 0x7FFF) == 0 && (v.Significand() >> 63) != 0)
+        return FromFields(v.SignBit(), 1, v.Significand());
+    return v;
+}
+
+TEST(ExtendedType, HardCasesAgainstTheReference) {
+    const auto adjust = [](auto op) {
+        return [op](Extended a, Extended b) { return op(Canonical(a), Canonical(b)); };
+    };
+    CheckTable("Add", hard::AddCases(), xf::Add, adjust(ref::Add));
+    CheckTable("Sub", hard::SubCases(), xf::Sub, adjust(ref::Sub));
+    CheckTable("Mul", hard::MulCases(), xf::Mul, adjust(ref::Mul));
+    CheckTable("Div", hard::DivCases(), xf::Div, adjust(ref::Div));
+    CheckTable("Sqrt", hard::SqrtCases(), [](Extended a, Extended) { return xf::Sqrt(a); },
+               [](Extended a, Extended) { return ref::Sqrt(Canonical(a)); });
+}
+
+}  // namespace
