@@ -72,7 +72,7 @@ export async function openPage(context, url, options = {}) {
 // The native helper that computes what the desktop program shows.
 export function native(args) {
   const helper = join(nativeBuild, 'tests/web/number_table');
-  const run = spawnSync(helper, args, { encoding: 'utf8' });
+  const run = spawnSync(helper, args, { encoding: 'utf8', maxBuffer: 256 * 1024 * 1024 });
   if (run.error) throw new Error(`${helper}: ${run.error.message} (build the default preset first)`);
   if (run.status !== 0) throw new Error(`${helper} ${args.join(' ')}: ${run.stderr}`);
   return run.stdout;
