@@ -15,7 +15,7 @@
   let M = null;              // the module
   let L = null;              // the layout
   const el = {};             // the window's elements by control name
-  const status = { ready: false, frames: 0 };
+  const status = { ready: false, frames: 0, reports: 0 };
   window.torvik = status;    // for people and tests that look at the page
 
   // The decimal symbol of the browser's language, as the desktop program
@@ -668,6 +668,7 @@
       d.ghost.remove();
       d.node.style.cursor = '';
     }
+    ++status.reports;
     $('reportTitle').textContent = title;
     $('reportText').textContent = text;
     reportReturnFocus = document.activeElement;
