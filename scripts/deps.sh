@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing torvik need,
-# when any is missing. Used by scripts/run.sh and scripts/test.sh.
+# when any is missing, and the browser page's test tools from npm (pinned by
+# web/test/package-lock.json). Used by scripts/run.sh, scripts/test.sh and
+# scripts/web.sh.
 set -euo pipefail
 
 packages=(
@@ -11,6 +13,7 @@ packages=(
   xvfb xauth xdotool x11-utils xclip openbox imagemagick
   fonts-ipafont-gothic
   desktop-file-utils appstream python3
+  emscripten chromium
 )
 
 missing=()
@@ -19,10 +22,20 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# node and npm: Debian's, unless the machine has them already (node 20 here).
+command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
 
-echo "Installing: ${missing[*]}"
-sudo=()
-[ "$(id -u)" -ne 0 ] && sudo=(sudo)
-"${sudo[@]}" apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Playwright's driver (no browser of its own: the tests use Debian's chromium)
+# and axe, as the lockfile pins them; again only when they are not there yet.
+cd "$(dirname "$0")/../web/test"
+if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  npm ci --no-audit --no-fund --loglevel=error
+fi

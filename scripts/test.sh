@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds torvik and runs every test: the optimised
-# build, the same tests under AddressSanitizer, LeakSanitizer and UBSan, and a
-# short seeded run of each fuzz target.
+# build, the same tests under AddressSanitizer, LeakSanitizer and UBSan, a
+# short seeded run of each fuzz target, and the browser page (WebAssembly under
+# node against the optimised native build, and the page in headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,3 +14,7 @@ ctest --preset asan -j2
 
 bash scripts/build.sh fuzz
 ctest --preset fuzz -j2
+
+export NODE_PATH=/usr/share/nodejs
+bash scripts/build.sh wasm
+ctest --preset wasm

@@ -90,6 +90,7 @@
       if (below) el[c.name].htmlFor = below.name;
     }
     buildMenu();
+    for (const c of L.controls) if (c.kind === 'edit') fitText(el[c.name]);
   }
 
   function buildImage(c) {
@@ -137,6 +138,17 @@
     node.setAttribute('aria-description', c.ownHint);
     el[c.name] = node;
     return node;
+  }
+
+  // A default text fits its field at the designed size: where the face's
+  // digits are wider than the layout was drawn for, its letters move closer
+  // together just enough, by a pixel at the most.
+  function fitText(node) {
+    const room = node.clientWidth - 4;
+    const need = node.scrollWidth - 4;
+    if (!node.value || need <= room) return;
+    const spacing = Math.max(-1, Math.floor((room - need) / node.value.length * 10) / 10);
+    node.style.letterSpacing = spacing + 'px';
   }
 
   function buildCheck(c) {
@@ -877,6 +889,7 @@
     el.StringGrid1.focus();  // the first control in the tab order
     $('Form1').removeAttribute('aria-busy');
     status.ready = true;
+    status.readyAt = performance.now();
     status.module = M;
     document.documentElement.dataset.ready = 'true';
   }
