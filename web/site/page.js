@@ -762,7 +762,8 @@
   };
 
   let frameRequested = false;
-  const shown = { field: -1, sheet: -1 };
+  const shown = { field: -1, sheet: -1, sheetAt: -Infinity };
+  const SheetFrameMs = 40;
 
   function paint() {
     frameRequested = false;
@@ -778,11 +779,21 @@
       }
     }
     if (f.sheetVersion !== shown.sheet) {
-      shown.sheet = f.sheetVersion;
-      showSheet(f.rowCount, M.sheetTexts());
+      // Numbers that change at every tick are read by nobody faster than this;
+      // laying the table out again at every frame would hold the ticks back.
+      const now = performance.now();
+      if (now - shown.sheetAt >= SheetFrameMs || !ticksRunning()) {
+        shown.sheet = f.sheetVersion;
+        shown.sheetAt = now;
+        showSheet(f.rowCount, M.sheetTexts());
+      } else {
+        view.invalidate();  // the rest with a later frame
+      }
     }
     ++status.frames;
   }
+
+  function ticksRunning() { return M.nextTickDue() !== Infinity; }
 
   // ---- scaling ---------------------------------------------------------------
 
