@@ -50,9 +50,8 @@ val Bytes(const std::vector<std::uint8_t>& bytes) {
     return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
 }
 
-val Picture(const std::string& name) {
-    int width = 0, height = 0;
-    const std::vector<std::uint8_t> rgba = TWebForm1::PictureRgba(name, width, height);
+// A picture for the page: its size and its RGBA bytes.
+val PictureValue(int width, int height, const std::vector<std::uint8_t>& rgba) {
     val picture = val::object();
     picture.set("width", width);
     picture.set("height", height);
@@ -60,14 +59,16 @@ val Picture(const std::string& name) {
     return picture;
 }
 
+val Picture(const std::string& name) {
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgba = TWebForm1::PictureRgba(name, width, height);
+    return PictureValue(width, height, rgba);
+}
+
 val Glyph(int index) {
     int width = 0, height = 0;
     const std::vector<std::uint8_t> rgba = TWebForm1::GlyphRgba(index, width, height);
-    val glyph = val::object();
-    glyph.set("width", width);
-    glyph.set("height", height);
-    glyph.set("rgba", Bytes(rgba));
-    return glyph;
+    return PictureValue(width, height, rgba);
 }
 
 const char* Kind(const std::string& name) {

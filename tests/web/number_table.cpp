@@ -101,23 +101,7 @@ void Arithmetic(std::ostringstream& out, Random& random) {
 }
 
 void Force(std::ostringstream& out, Random& random) {
-    const Extended q = ElementaryCharge;
-    const Extended k0 = TextToNumber("9000000000000000");
-    // The law's cases: both differences, one of them 0, both 0; then seeded ones.
-    const Extended fixed[][5] = {{k0, q, q, 100, 0},  {k0, q, -q, 0, 10},    {k0, -q, -q, 0, 0},
-                                 {0, q, q, 0, 0},     {k0, q, q, -3, 4},     {k0, q, q, Extended(0.0001), 1e-300}};
-    for (const auto& f : fixed) {
-        out << "force " << Hex(f[0]) << ' ' << Hex(f[1]) << ' ' << Hex(f[2]) << ' ' << Hex(f[3]) << ' ' << Hex(f[4])
-            << " -> " << Outcome([&] {
-                   Extended fx, fy;
-                   CalcForce(f[0], f[1], f[2], f[3], f[4], fx, fy);
-                   return Hex(fx) + ' ' + Hex(fy);
-               })
-            << '\n';
-    }
-    for (int i = 0; i < 600; ++i) {
-        const Extended a[5] = {random.Below(4) ? k0 : random.Value(), random.Below(2) ? q : random.Value(),
-                               random.Below(2) ? -q : random.Value(), random.Value(), random.Value()};
+    const auto line = [&out](const Extended (&a)[5]) {
         out << "force " << Hex(a[0]) << ' ' << Hex(a[1]) << ' ' << Hex(a[2]) << ' ' << Hex(a[3]) << ' ' << Hex(a[4])
             << " -> " << Outcome([&] {
                    Extended fx, fy;
@@ -125,6 +109,17 @@ void Force(std::ostringstream& out, Random& random) {
                    return Hex(fx) + ' ' + Hex(fy);
                })
             << '\n';
+    };
+    const Extended q = ElementaryCharge;
+    const Extended k0 = TextToNumber("9000000000000000");
+    // The law's cases: both differences, one of them 0, both 0; then seeded ones.
+    const Extended fixed[][5] = {{k0, q, q, 100, 0},  {k0, q, -q, 0, 10},    {k0, -q, -q, 0, 0},
+                                 {0, q, q, 0, 0},     {k0, q, q, -3, 4},     {k0, q, q, Extended(0.0001), 1e-300}};
+    for (const auto& f : fixed) line(f);
+    for (int i = 0; i < 600; ++i) {
+        const Extended a[5] = {random.Below(4) ? k0 : random.Value(), random.Below(2) ? q : random.Value(),
+                               random.Below(2) ? -q : random.Value(), random.Value(), random.Value()};
+        line(a);
     }
 }
 
