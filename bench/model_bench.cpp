@@ -2,16 +2,20 @@
 // same run, so that the figures that matter are ratios and not absolute times
 // of a machine that other builds share:
 //
+//   Add, Mul, Div, Sqrt  of Extended against the same checked operation in
+//                 long double on the x87 unit (one instruction and the
+//                 program's former checks), on the same operands;
 //   NumberToText  against snprintf("%.17Le") under the C locale, same values;
 //   TextToNumber  against strtold_l with a C locale, on the texts NumberToText
 //                 writes for those values;
-//   one 8-particle SimulationStep against the sum of its parts measured one by
-//                 one: 56 CalcForce, 50 TextToNumber and 64 NumberToText (the
-//                 eight values ShowRow writes per particle) on the very
-//                 arguments the step uses. Every iteration of the step starts
-//                 from the same rows and records, restored with the clock
-//                 paused; what the pause itself costs is measured apart and
-//                 taken off.
+//   one 8-particle SimulationStep against the same step computed in long
+//                 double on the x87 unit (x87_step.cpp), from the same rows;
+//   the same step against the sum of its parts measured one by one: 56
+//                 CalcForce, 50 TextToNumber and 64 NumberToText (the eight
+//                 values ShowRow writes per particle) on the very arguments
+//                 the step uses. Every iteration of the step starts from the
+//                 same rows and records, restored with the clock paused; what
+//                 the pause itself costs is measured apart and taken off.
 //
 // After the usual table the program prints one line per pair, e.g.
 //   ratio NumberToText/snprintf = 0.83 (goal <= 1.0)
@@ -36,14 +40,22 @@
 #include "fakes.h"
 #include "numbertext.h"
 #include "simulation.h"
+#include "x87_oracle.h"
+#include "x87_step.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------
 // Values and texts of the kinds the program converts.
 
+using x87::FromLongDouble;
+using x87::ToLongDouble;
+
 // Uniform in [0, 1) with all 64 significand bits random.
-Extended Unit(std::mt19937_64& rng) { return std::ldexp(static_cast<Extended>(rng()), -64); }
+long double Unit(std::mt19937_64& rng) { return std::ldexp(static_cast<long double>(rng()), -64); }
+
+// Values are made in long double, which is the same format here.
+Extended X(long double v) { return FromLongDouble(v); }
 
 // What passes through NumberToText in a run: positions with and without the
 // 15-digit rounding the sheet gives them, velocities, accelerations, the two
@@ -53,26 +65,36 @@ std::vector<Extended> RealisticValues() {
     std::mt19937_64 rng(20240611);
     std::vector<Extended> values;
     auto sign = [&] { return rng() & 1 ? 1.0L : -1.0L; };
-    for (int i = 0; i < 150; ++i) values.push_back(615 * Unit(rng));
-    for (int i = 0; i < 150; ++i) values.push_back(TextToNumber(NumberToText(263 * Unit(rng))));
-    for (int i = 0; i < 150; ++i) values.push_back(sign() * 2000 * Unit(rng));
-    for (int i = 0; i < 200; ++i) values.push_back(sign() * std::pow(10.0L, 6 + 3 * Unit(rng)));
-    for (int i = 0; i < 50; ++i) values.push_back(sign() * ElementaryCharge);
-    for (int i = 0; i < 50; ++i) values.push_back(sign() * TextToNumber("1.60217733E-19"));
+    const long double charge = ToLongDouble(ElementaryCharge);
+    for (int i = 0; i < 150; ++i) values.push_back(X(615 * Unit(rng)));
+    for (int i = 0; i < 150; ++i) values.push_back(TextToNumber(NumberToText(X(263 * Unit(rng)))));
+    for (int i = 0; i < 150; ++i) values.push_back(X(sign() * 2000 * Unit(rng)));
+    for (int i = 0; i < 200; ++i) values.push_back(X(sign() * std::pow(10.0L, 6 + 3 * Unit(rng))));
+    for (int i = 0; i < 50; ++i) values.push_back(X(sign() * charge));
+    for (int i = 0; i < 50; ++i) values.push_back(X(sign() * ToLongDouble(TextToNumber("1.60217733E-19"))));
     for (int i = 0; i < 50; ++i) values.push_back(ElectronMass);
     for (int i = 0; i < 50; ++i) values.push_back(TextToNumber("9.1093897E-31"));
-    for (int i = 0; i < 100; ++i) values.push_back(std::floor(616 * Unit(rng)));
-    for (int i = 0; i < 15; ++i) values.push_back(0.05L);
-    for (int i = 0; i < 15; ++i) values.push_back(9e15L);
+    for (int i = 0; i < 100; ++i) values.push_back(X(std::floor(616 * Unit(rng))));
+    for (int i = 0; i < 15; ++i) values.push_back(TextToNumber("0.05"));
+    for (int i = 0; i < 15; ++i) values.push_back(9e15);
     for (int i = 0; i < 10; ++i)
-        values.push_back(std::numeric_limits<Extended>::denorm_min() * static_cast<Extended>(rng() >> 4));
-    for (int i = 0; i < 10; ++i) values.push_back(sign() * std::pow(10.0L, 300 + 4000 * Unit(rng)));
+        values.push_back(X(std::numeric_limits<long double>::denorm_min() * static_cast<long double>(rng() >> 4)));
+    for (int i = 0; i < 10; ++i) values.push_back(X(sign() * std::pow(10.0L, 300 + 4000 * Unit(rng))));
     std::shuffle(values.begin(), values.end(), rng);
     return values;
 }
 
 const std::vector<Extended>& Values() {
     static const std::vector<Extended> values = RealisticValues();
+    return values;
+}
+
+const std::vector<long double>& LongDoubleValues() {
+    static const std::vector<long double> values = [] {
+        std::vector<long double> v;
+        for (Extended x : Values()) v.push_back(ToLongDouble(x));
+        return v;
+    }();
     return values;
 }
 
@@ -106,10 +128,10 @@ void BM_NumberToText(benchmark::State& state) {
 BENCHMARK(BM_NumberToText)->Unit(benchmark::kMicrosecond);
 
 void BM_snprintf(benchmark::State& state) {
-    const auto& values = Values();
+    const auto& values = LongDoubleValues();
     char buf[48];
     for (auto _ : state) {
-        for (Extended v : values) {
+        for (long double v : values) {
             const int n = std::snprintf(buf, sizeof buf, "%.17Le", v);
             benchmark::DoNotOptimize(n);
             benchmark::DoNotOptimize(buf);
@@ -139,7 +161,85 @@ void BM_strtold_l(benchmark::State& state) {
 BENCHMARK(BM_strtold_l)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
-// One step against its parts.
+// The four operations against the x87 unit.
+
+// Operand pairs of the sizes a step meets: magnitudes from about 1e-21 to
+// 1e21, either sign (so that half the sums are differences), and a few pairs
+// of close magnitudes where sums cancel.
+struct Operands {
+    std::vector<Extended> a, b, out;
+    std::vector<long double> la, lb, lout;
+};
+
+const Operands& OperandPairs() {
+    static const Operands operands = [] {
+        std::mt19937_64 rng(0x0DD5);
+        Operands o;
+        constexpr int count = 1024;
+        for (int i = 0; i < count; ++i) {
+            const auto field = [&] { return static_cast<std::uint16_t>(16383 - 70 + rng() % 141); };
+            const std::uint16_t fa = field();
+            const std::uint16_t fb = i % 8 == 0 ? fa : field();
+            o.a.push_back(Extended::FromBits(static_cast<std::uint16_t>(fa | (rng() & 1) << 15), rng() | 1ULL << 63));
+            o.b.push_back(Extended::FromBits(static_cast<std::uint16_t>(fb | (rng() & 1) << 15), rng() | 1ULL << 63));
+            o.la.push_back(ToLongDouble(o.a.back()));
+            o.lb.push_back(ToLongDouble(o.b.back()));
+        }
+        o.out.resize(count);
+        o.lout.resize(count);
+        return o;
+    }();
+    return operands;
+}
+
+template <class Op>
+void SoftOperation(benchmark::State& state, Op op) {
+    Operands o = OperandPairs();
+    for (auto _ : state) {
+        for (size_t i = 0; i < o.a.size(); ++i) o.out[i] = op(o.a[i], o.b[i]);
+        benchmark::DoNotOptimize(o.out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(o.a.size()));
+}
+
+template <class Op>
+void X87Operation(benchmark::State& state, Op op) {
+    Operands o = OperandPairs();
+    for (auto _ : state) {
+        for (size_t i = 0; i < o.la.size(); ++i) o.lout[i] = op(o.la[i], o.lb[i]);
+        benchmark::DoNotOptimize(o.lout.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(o.la.size()));
+}
+
+namespace old = x87step::checked;
+
+void BM_Add(benchmark::State& s) { SoftOperation(s, xf::Add); }
+void BM_Add_x87(benchmark::State& s) { X87Operation(s, old::Add); }
+void BM_Mul(benchmark::State& s) { SoftOperation(s, xf::Mul); }
+void BM_Mul_x87(benchmark::State& s) { X87Operation(s, old::Mul); }
+void BM_Div(benchmark::State& s) { SoftOperation(s, xf::Div); }
+void BM_Div_x87(benchmark::State& s) { X87Operation(s, old::Div); }
+// The root of |b|, so that every operand is valid.
+void BM_Sqrt(benchmark::State& s) {
+    SoftOperation(s, [](Extended, Extended b) { return xf::Sqrt(b.SignBit() ? -b : b); });
+}
+void BM_Sqrt_x87(benchmark::State& s) {
+    X87Operation(s, [](long double, long double b) { return old::Sqrt(__builtin_fabsl(b)); });
+}
+BENCHMARK(BM_Add)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Add_x87)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mul)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Mul_x87)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Div)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Div_x87)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sqrt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Sqrt_x87)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// One step against the same step on the x87 unit, and against its parts.
 
 constexpr std::string_view K0Text = "9000000000000000";
 constexpr std::string_view DtText = "0.05";
@@ -165,7 +265,6 @@ struct Scene {
 
 const Scene& StartScene() {
     static const Scene scene = [] {
-        InitNumericEnvironment();
         SetDecimalSeparator(".");
         std::mt19937_64 rng(615263);
         FakeSheet sheet;
@@ -175,8 +274,8 @@ const Scene& StartScene() {
             TParticle& p = Particles[i];
             p.Init();
             if (i % 2) p.SetCharge(-ElementaryCharge);
-            p.SetPos(20 + 575 * Unit(rng), 20 + 223 * Unit(rng));
-            p.SetVelocity(40 * Unit(rng) - 20, 40 * Unit(rng) - 20);
+            p.SetPos(X(20 + 575 * Unit(rng)), X(20 + 223 * Unit(rng)));
+            p.SetVelocity(X(40 * Unit(rng) - 20), X(40 * Unit(rng) - 20));
             p.ShowRow(i, sheet);
             ParticleCount = i + 1;
         }
@@ -221,10 +320,10 @@ std::vector<ForceArgs> StepForces(const Scene& scene) {
         const Extended q = TextToNumber(Cell(scene, 7, i + 1));
         for (int j = 0; j < MaxParticles; ++j) {
             if (j == i) continue;
-            Extended dx = x - scene.particles[j].X;
-            Extended dy = y - scene.particles[j].Y;
-            if (dx == 0) dx = ZeroNudge + dx;
-            if (dy == 0) dy = ZeroNudge + dy;
+            Extended dx = xf::Sub(x, scene.particles[j].X);
+            Extended dy = xf::Sub(y, scene.particles[j].Y);
+            if (dx == 0) dx = xf::Add(ZeroNudge, dx);
+            if (dy == 0) dy = xf::Add(ZeroNudge, dy);
             args.push_back({k0, q, scene.particles[j].Charge, dx, dy});
         }
     }
@@ -264,6 +363,22 @@ void BM_Step(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Step)->Unit(benchmark::kMicrosecond);
+
+// The same step in long double on the x87 unit, from the same records (the
+// same 80 bits) and rows.
+void BM_Step_x87(benchmark::State& state) {
+    const Scene& scene = StartScene();
+    FlatSheet sheet;
+    FakeField field;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Restore(scene, sheet, field);
+        x87step::CopyFromModel();
+        state.ResumeTiming();
+        x87step::SimulationStep(Input, sheet, field);
+    }
+}
+BENCHMARK(BM_Step_x87)->Unit(benchmark::kMicrosecond);
 
 // What pausing the clock to restore the rows costs by itself: taken off the
 // step's time, since the parts do not pay it.
@@ -327,6 +442,22 @@ void BM_FakeSheetTraffic(benchmark::State& state) {
 }
 BENCHMARK(BM_FakeSheetTraffic)->Unit(benchmark::kMicrosecond);
 
+// The baseline must compute what the step computes: one step both ways from
+// the start scene must leave the same texts in every row.
+bool SameStepBothWays() {
+    const Scene& scene = StartScene();
+    FlatSheet soft, hard;
+    FakeField field;
+    Restore(scene, soft, field);
+    SimulationStep(Input, soft, field);
+    Restore(scene, hard, field);
+    x87step::CopyFromModel();
+    x87step::SimulationStep(Input, hard, field);
+    if (soft.cells == hard.cells) return true;
+    std::fprintf(stderr, "the x87 step and the step disagree\n");
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Ratios.
 
@@ -379,8 +510,8 @@ void PrintRatio(const char* what, double measured, double baseline, double goal)
 int main(int argc, char** argv) {
     // printf and strtold follow LC_NUMERIC; the baselines run under "C".
     std::setlocale(LC_ALL, "C");
-    InitNumericEnvironment();
     SetDecimalSeparator(".");
+    if (!SameStepBothWays()) return 1;
 
     // Defaults first, so that the same flags given on the command line win.
     std::vector<char*> args{argv[0]};
@@ -400,9 +531,15 @@ int main(int argc, char** argv) {
 
     const auto m = [&](const char* name) { return reporter.Median(name); };
     std::printf("\n");
+    PrintRatio("Add/x87", m("BM_Add"), m("BM_Add_x87"), 3.0);
+    PrintRatio("Mul/x87", m("BM_Mul"), m("BM_Mul_x87"), 3.0);
+    PrintRatio("Div/x87", m("BM_Div"), m("BM_Div_x87"), 3.0);
+    PrintRatio("Sqrt/x87", m("BM_Sqrt"), m("BM_Sqrt_x87"), 3.0);
     PrintRatio("NumberToText/snprintf", m("BM_NumberToText"), m("BM_snprintf"), 1.0);
     PrintRatio("TextToNumber/strtold_l", m("BM_TextToNumber"), m("BM_strtold_l"), 1.3);
     const double step = m("BM_Step") - m("BM_TimerPause");
+    if (m("BM_Step") > 0 && m("BM_Step_x87") > 0 && m("BM_TimerPause") > 0)
+        PrintRatio("SimulationStep/x87 step", step, m("BM_Step_x87") - m("BM_TimerPause"), 2.0);
     const double parts =
         m("BM_StepPart_CalcForce") + m("BM_StepPart_TextToNumber") + m("BM_StepPart_NumberToText");
     if (m("BM_Step") > 0 && m("BM_TimerPause") > 0 && m("BM_StepPart_CalcForce") > 0 &&

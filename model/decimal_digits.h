@@ -4,6 +4,7 @@
 // library; a header of its own so that every path can be tested on its own.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "extended.h"
@@ -49,5 +50,14 @@ struct DecimalNumber {
 // underflow down to a signed zero), for any number of digits. False when the
 // magnitude rounds beyond the largest finite value.
 bool ToExtended(const DecimalNumber& number, Extended& out, Path path = Path::Auto);
+
+// The grammar of a number text (blanks, sign, digits, separator, exponent
+// read up to the 500 rule, blanks): false when the text does not have it.
+bool ParseNumberText(std::string_view text, std::string_view separator, DecimalNumber& out);
+
+// The 15-digit general format from 18 correctly rounded digits of the
+// magnitude: the 16th digit decides, halves away from zero, trailing zeros
+// dropped; positional for 0.0001 up to below 1E15, scientific elsewhere.
+std::string GeneralText(Digits18 digits, bool negative, std::string_view separator);
 
 }  // namespace decimal

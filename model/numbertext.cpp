@@ -48,8 +48,13 @@ std::string NumberToText(Extended value) {
     // The magnitude to 18 significant digits, correctly rounded: d.ddd…e±x.
     decimal::Digits18 d18;
     decimal::Digits18Of(Extended::FromBits(static_cast<std::uint16_t>(e), m), d18);
-    char* const digits = d18.digit;
+    return decimal::GeneralText(d18, value.SignBit(), Separator());
+}
 
+namespace decimal {
+
+std::string GeneralText(Digits18 d18, bool negative, std::string_view sep) {
+    char* const digits = d18.digit;
     // Keep 15 digits; the 16th alone decides, halves away from zero.
     int n = 15;
     int E = d18.exponent + 1;  // value = 0.d1d2… × 10^E
@@ -69,7 +74,6 @@ std::string NumberToText(Extended value) {
     // Written into a local buffer and copied once: most texts then fit the
     // string's own storage and cost no allocation at all. The longest text is
     // "-0." and 3 zeros and 15 digits, or "-d." and 14 digits and "E-4951".
-    const std::string& sep = Separator();
     char small[64];
     std::string large;
     char* out = small;
@@ -79,7 +83,7 @@ std::string NumberToText(Extended value) {
     }
     char* q = out;
     const auto put = [&q](const char* from, size_t count) { q = std::copy(from, from + count, q); };
-    if (value.SignBit()) *q++ = '-';
+    if (negative) *q++ = '-';
     if (E >= -3 && E <= 15) {
         if (E <= 0) {
             *q++ = '0';
@@ -106,8 +110,7 @@ std::string NumberToText(Extended value) {
     return std::string(out, q);
 }
 
-Extended TextToNumber(std::string_view text) {
-    const std::string& sep = Separator();
+bool ParseNumberText(std::string_view text, std::string_view sep, DecimalNumber& out) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin;
@@ -128,7 +131,7 @@ Extended TextToNumber(std::string_view text) {
         while (p != end && IsDigit(*p)) ++p;
         fracEnd = p;
     }
-    if (intBegin == intEnd && !hasSeparator) Refuse(text);
+    if (intBegin == intEnd && !hasSeparator) return false;
     int exponent = 0;
     if (p != end && (*p == 'E' || *p == 'e')) {
         ++p;
@@ -140,12 +143,17 @@ Extended TextToNumber(std::string_view text) {
         if (exponentNegative) exponent = -exponent;
     }
     while (p != end && *p == ' ') ++p;
-    if (p != end) Refuse(text);
+    if (p != end) return false;
+    out = {std::string_view(intBegin, static_cast<size_t>(intEnd - intBegin)),
+           std::string_view(fracBegin, static_cast<size_t>(fracEnd - fracBegin)), exponent, negative};
+    return true;
+}
 
-    const decimal::DecimalNumber number{std::string_view(intBegin, static_cast<size_t>(intEnd - intBegin)),
-                                        std::string_view(fracBegin, static_cast<size_t>(fracEnd - fracBegin)),
-                                        exponent, negative};
+}  // namespace decimal
+
+Extended TextToNumber(std::string_view text) {
+    decimal::DecimalNumber number;
     Extended value;
-    if (!decimal::ToExtended(number, value)) Refuse(text);
+    if (!decimal::ParseNumberText(text, Separator(), number) || !decimal::ToExtended(number, value)) Refuse(text);
     return value;
 }

@@ -423,7 +423,7 @@ void Soak::CheckState() {
         const TParticle& p = Particles[i];
         const Extended values[] = {p.X, p.Y, p.NextX, p.NextY, p.Vx, p.Vy, p.Ax, p.Ay, p.Charge, p.Mass};
         for (Extended v : values)
-            if (!std::isfinite(v)) {
+            if (!v.IsFinite()) {
                 Fail("particle " + std::to_string(i) + " holds a value that is not finite");
                 break;
             }

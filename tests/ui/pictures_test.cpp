@@ -122,7 +122,7 @@ TEST_F(FieldTest, DrawPutsTheIconsTopLeftCornerAtTheTruncatedPosition) {
         QPoint corner;
     };
     const Case cases[] = {
-        {100.9L, 50.2L, {100, 50}},
+        {100.9, 50.2, {100, 50}},
         {615, 263, {615, 263}},  // fills the bottom-right corner exactly
         {0, 0, {0, 0}},
     };
@@ -149,7 +149,7 @@ TEST_F(FieldTest, ChargeChoosesTheIcon) {
         {ElementaryCharge, form().Image1},
         {0, form().Image2},
         {-ElementaryCharge, form().Image2},
-        {1e-300L, form().Image1},
+        {1e-300, form().Image1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "charge " << double(c.charge));
