@@ -65,6 +65,11 @@ val Picture(const std::string& name) {
     return PictureValue(width, height, rgba);
 }
 
+// The icon the field draws for a TIcon (the drawing list's fourth number).
+val FieldIcon(int icon) {
+    return Picture(static_cast<TIcon>(icon) == TIcon::Positron ? "positron.xpm" : "electron.xpm");
+}
+
 val Glyph(int index) {
     int width = 0, height = 0;
     const std::vector<std::uint8_t> rgba = TWebForm1::GlyphRgba(index, width, height);
@@ -177,6 +182,10 @@ val Frame() {
     val frame = val::object();
     frame.set("fieldVersion", field.Version());
     frame.set("hasPicture", field.HasPicture());
+    frame.set("fieldRepaint", field.Repaint());
+    const std::vector<std::int32_t>& drawing = field.Drawing();
+    frame.set("fieldDrawing", val(emscripten::typed_memory_view(drawing.size(), drawing.data())).call<val>("slice"));
+    Window->Image3.Painted();
     frame.set("sheetVersion", sheet.Version());
     frame.set("rowCount", sheet.RowCount());
     return frame;
@@ -211,6 +220,7 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::function("layout", &Layout);
     emscripten::function("picture", &Picture);
     emscripten::function("glyph", &Glyph);
+    emscripten::function("fieldIcon", &FieldIcon);
     emscripten::function("glyphIndex", &GlyphIndex);
     emscripten::function("open", &Open);
     emscripten::function("setDecimalSeparator", &SetSeparator);

@@ -20,15 +20,29 @@ void AppendRgba(std::vector<std::uint8_t>& out, std::uint32_t argb) {
 TWebField::TWebField(int width, int height, TWebView& view)
     : width_(width), height_(height), view_(view), rgba_(static_cast<std::size_t>(width * height) * 4) {}
 
-void TWebField::Changed() {
+void TWebField::Record(TOp op, int x, int y, int icon) {
     ++version_;
+    if (!repaint_) {
+        if (op == DiscardPicture) drawing_.clear();  // nothing drawn before it shows
+        if (drawing_.size() < MaxDrawing) {
+            drawing_.insert(drawing_.end(), {op, x, y, icon});
+        } else {
+            drawing_.clear();
+            repaint_ = true;
+        }
+    }
     view_.Invalidate();
+}
+
+void TWebField::Painted() {
+    drawing_.clear();
+    repaint_ = false;
 }
 
 void TWebField::Clear() {
     if (!hasPicture_) return;
     hasPicture_ = false;
-    Changed();
+    Record(DiscardPicture, 0, 0, 0);
 }
 
 // The icon is copied opaque, its top-left corner at (x, y), clipped to the field.
@@ -36,6 +50,7 @@ void TWebField::DrawIcon(int x, int y, TIcon icon) {
     if (!hasPicture_) {
         std::fill(rgba_.begin(), rgba_.end(), std::uint8_t{0xFF});  // a new picture is white
         hasPicture_ = true;
+        Record(NewPicture, 0, 0, 0);
     }
     const TPicture& picture = WindowPicture(icon == TIcon::Positron ? "positron.xpm" : "electron.xpm");
     for (int py = 0; py < picture.Height; ++py) {
@@ -52,7 +67,7 @@ void TWebField::DrawIcon(int x, int y, TIcon icon) {
             p[3] = 0xFF;
         }
     }
-    Changed();
+    Record(CopyIcon, x, y, static_cast<int>(icon));
 }
 
 const std::string& TWebSheet::Cells(int col, int row) const {

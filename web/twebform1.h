@@ -18,7 +18,9 @@
 #include "unit1.h"
 
 // The field: a 631×279 picture (RGBA bytes, as a canvas takes them) that the
-// particles are copied onto, or none, when the window's colour shows.
+// particles are copied onto, or none, when the window's colour shows. The page
+// repaints it from the drawing done since its last frame (a few icons a tick)
+// and takes the whole picture only when that list has grown long.
 class TWebField : public TImageControl {
 public:
     TWebField(int width, int height, TWebView& view);
@@ -31,12 +33,25 @@ public:
     int Height() const { return height_; }
     std::uint32_t Version() const { return version_; }
 
+    // What was drawn since the page last painted, four numbers an operation:
+    // (DiscardPicture, 0, 0, 0), (NewPicture, 0, 0, 0) for a white picture,
+    // (CopyIcon, x, y, icon) for an icon's 16×16 pixels at (x, y).
+    enum TOp : std::int32_t { DiscardPicture = 0, NewPicture = 1, CopyIcon = 2 };
+    const std::vector<std::int32_t>& Drawing() const { return drawing_; }
+    // True when the page must take the whole picture instead (Rgba, or none).
+    bool Repaint() const { return repaint_; }
+    // The page has painted: the list starts again.
+    void Painted();
+    static constexpr std::size_t MaxDrawing = 4 * 64;
+
 private:
-    void Changed();
+    void Record(TOp op, int x, int y, int icon);
     int width_, height_;
     TWebView& view_;
     bool hasPicture_ = false;
     std::vector<std::uint8_t> rgba_;
+    std::vector<std::int32_t> drawing_;
+    bool repaint_ = true;
     std::uint32_t version_ = 0;
 };
 

@@ -146,6 +146,44 @@ TEST_F(WebFormTest, DropsDrawTheIconsPixelForPixelOnAWhitePicture) {
     EXPECT_EQ(window->StringGrid1.RowCount(), 2);
 }
 
+// The page repaints the field from what was drawn since its last frame: a
+// discarded picture makes everything before it moot, and a long list gives
+// way to the whole picture.
+TEST_F(WebFormTest, TheFieldTellsThePageWhatToDrawAgain) {
+    TWebField& field = window->Image3;
+    EXPECT_TRUE(field.Repaint()) << "the first frame takes the whole picture";
+    field.Painted();
+    window->DragDrop("Image2", 100, 50);
+    window->DragDrop("Image1", 30, 40);
+    using F = TWebField;
+    EXPECT_EQ(field.Drawing(), (std::vector<std::int32_t>{F::NewPicture, 0, 0, 0, F::CopyIcon, 100, 50, 1,
+                                                         F::CopyIcon, 30, 40, 0}));
+    field.Painted();
+    window->Click("BitBtn1");  // 50 ms, trails off
+    now = 50;
+    window->Pump();
+    ASSERT_FALSE(field.Repaint());
+    const std::vector<std::int32_t>& d = field.Drawing();
+    ASSERT_EQ(d.size(), 4u * 4);
+    EXPECT_EQ(d[0], F::DiscardPicture);
+    EXPECT_EQ(d[4], F::NewPicture);
+    EXPECT_EQ(d[8], F::CopyIcon);
+    EXPECT_EQ(d[12], F::CopyIcon);
+    now = 100;
+    window->Pump();
+    EXPECT_EQ(field.Drawing().size(), 4u * 4) << "a second tick before the frame replaces the first";
+
+    view.checks["drawLocus"] = true;  // trails: the list grows until the whole picture is simpler
+    for (int tick = 3; tick < 40; ++tick) {
+        now = 50.0 * tick;
+        window->Pump();
+    }
+    EXPECT_TRUE(field.Repaint());
+    EXPECT_TRUE(field.Drawing().empty());
+    field.Painted();
+    EXPECT_FALSE(field.Repaint());
+}
+
 // The sheet stores what is typed at every keystroke, in value cells of the
 // rows shown and only while it is open for editing; what the records write
 // stays stored beyond the row count.

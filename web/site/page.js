@@ -772,10 +772,26 @@
       shown.field = f.fieldVersion;
       const canvas = el.Image3Canvas;
       const g = canvas.getContext('2d');
-      if (f.hasPicture) {
-        g.putImageData(new ImageData(new Uint8ClampedArray(M.fieldPixels()), canvas.width, canvas.height), 0, 0);
+      g.imageSmoothingEnabled = false;
+      if (f.fieldRepaint) {
+        if (f.hasPicture) {
+          g.putImageData(new ImageData(new Uint8ClampedArray(M.fieldPixels()), canvas.width, canvas.height), 0, 0);
+        } else {
+          g.clearRect(0, 0, canvas.width, canvas.height);  // the window's colour shows
+        }
       } else {
-        g.clearRect(0, 0, canvas.width, canvas.height);  // the window's colour shows
+        // What the field drew since the last frame, done again here.
+        const d = f.fieldDrawing;
+        for (let i = 0; i < d.length; i += 4) {
+          if (d[i] === 0) {
+            g.clearRect(0, 0, canvas.width, canvas.height);
+          } else if (d[i] === 1) {
+            g.fillStyle = '#ffffff';
+            g.fillRect(0, 0, canvas.width, canvas.height);
+          } else {
+            g.drawImage(fieldIcon(d[i + 3]), d[i + 1], d[i + 2]);
+          }
+        }
       }
     }
     if (f.sheetVersion !== shown.sheet) {
@@ -791,6 +807,15 @@
       }
     }
     ++status.frames;
+  }
+
+  const fieldIcons = [];
+  function fieldIcon(icon) {
+    if (!fieldIcons[icon]) {
+      fieldIcons[icon] = document.createElement('canvas');
+      paintRgba(fieldIcons[icon], M.fieldIcon(icon));
+    }
+    return fieldIcons[icon];
   }
 
   function ticksRunning() { return M.nextTickDue() !== Infinity; }

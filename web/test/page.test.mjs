@@ -150,6 +150,34 @@ test('one tick at dt = 1 s gives the texts the native program gives for the same
   await page.done();
 });
 
+// The page repaints the field from the drawing done since its last frame; what
+// it shows must be the program's picture exactly, with trails and without.
+test('the field shows the picture the program holds, pixel for pixel, while particles move', async () => {
+  const page = await newPage();
+  for (const [icon, x, y] of [['-', 100, 100], ['-', 130, 105], ['+', 300, 200], ['+', 320, 60]]) {
+    await mouseDrag(page, icon, x, y);
+  }
+  await page.fill('#Edit2', '0.01');
+  const same = () => page.evaluate(() => {
+    const canvas = document.querySelector('#Image3 canvas');
+    const shown = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const held = window.torvik.module.fieldPixels();
+    let differ = 0;
+    for (let i = 0; i < held.length; ++i) if (shown[i] !== held[i]) ++differ;
+    return differ;
+  });
+  for (const trails of [false, true]) {
+    await page.setChecked('#drawLocus', trails);
+    await page.click('#BitBtn1');
+    await page.waitForTimeout(400);
+    await page.click('#BitBtn1');
+    await nextFrame(page);
+    assert.ok(await page.evaluate(() => window.torvik.module.tickCount()) > 0);
+    assert.equal(await same(), 0, `trails ${trails}: bytes that differ`);
+  }
+  await page.done();
+});
+
 test('a bad dt: the report, never two open, and the half-started run', async () => {
   const page = await newPage();
   await mouseDrag(page, '+', 100, 50);
