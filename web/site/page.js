@@ -90,7 +90,8 @@
       if (below) el[c.name].htmlFor = below.name;
     }
     buildMenu();
-    for (const c of L.controls) if (c.kind === 'edit') fitText(el[c.name]);
+    // Measured once the page lays itself out anyway, not before it is usable.
+    requestAnimationFrame(() => { for (const c of L.controls) if (c.kind === 'edit') fitText(el[c.name]); });
   }
 
   function buildImage(c) {
@@ -868,11 +869,15 @@
   // ---- start -----------------------------------------------------------------
 
   async function start() {
-    M = await createTorvik();
-    M.setDecimalSeparator(decimalSeparator());
+    // The module compiles while the language's number format is looked up
+    // (the browser's first Intl call loads its locale data, which takes a while).
+    const loading = createTorvik();
+    const separator = decimalSeparator();
+    M = await loading;
+    M.setDecimalSeparator(separator);
     L = M.layout();
     build();
-    M.open(view, decimalSeparator());
+    M.open(view, separator);
     paint();
     fit();
     window.addEventListener('resize', fit);
