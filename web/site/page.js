@@ -732,35 +732,38 @@
 
   // ---- the page's clock: ticks, and one repaint a frame ------------------------
 
-  const ticks = { timer: 0, spinning: false, channel: new MessageChannel() };
+  const ticks = { timer: 0, posted: false, channel: new MessageChannel() };
 
-  // Browsers hold timeouts to 4 ms or more, so a tick due within a few
-  // milliseconds is waited for with messages, which run as soon as the page is
-  // free; longer waits use a timeout, in parts for intervals beyond its range.
+  // Browsers hold a timeout set from a timeout to 4 ms or more after a few
+  // levels, so each wait starts from a message, from which a timeout is not
+  // held back: the page then wakes close to the time a tick is due, without
+  // spinning meanwhile. Intervals beyond a timeout's range are waited for in parts.
   function scheduleTicks() {
     clearTimeout(ticks.timer);
     ticks.timer = 0;
+    if (M.nextTickDue() === Infinity || ticks.posted) return;
+    ticks.posted = true;
+    ticks.channel.port2.postMessage(0);
+  }
+
+  ticks.channel.port1.onmessage = () => {
+    ticks.posted = false;
     const due = M.nextTickDue();
     if (due === Infinity) return;
     const wait = due - performance.now();
-    if (wait > 8) {
-      ticks.timer = setTimeout(wake, Math.min(wait - 5, 0x3FFFFFFF));
-    } else if (!ticks.spinning) {
-      ticks.spinning = true;
-      ticks.channel.port2.postMessage(0);
+    if (wait >= 1) {
+      clearTimeout(ticks.timer);
+      ticks.timer = setTimeout(wake, Math.min(Math.floor(wait), 0x3FFFFFFF));
+    } else {
+      wake();
     }
-  }
+  };
 
   function wake() {
     ticks.timer = 0;
     M.pump();
     scheduleTicks();
   }
-
-  ticks.channel.port1.onmessage = () => {
-    ticks.spinning = false;
-    wake();
-  };
 
   let frameRequested = false;
   const shown = { field: -1, sheet: -1, sheetAt: -Infinity };

@@ -283,6 +283,17 @@ test('the tab order, Tab out of the sheet editor, and Enter as the default butto
   await nextFrame(page);
   assert.equal((await sheetRows(page))[1][1], '12.5');
 
+  // Shift+Tab leaves an open editor backwards, keeping the text; Escape puts the old text back.
+  await page.click('#cell-3-1');
+  await page.keyboard.type('-4');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), 'ArrowREqualZero');
+  assert.equal(await page.evaluate(() => window.torvik.module.cell(3, 1)), '-4');
+  await page.click('#cell-3-1');
+  await page.keyboard.type('99');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.evaluate(() => window.torvik.module.cell(3, 1)), '-4');
+
   // Enter in the sheet opens its editor and does not press the button.
   await page.click('#cell-2-1');
   await page.keyboard.press('Enter');
@@ -299,6 +310,68 @@ test('the tab order, Tab out of the sheet editor, and Enter as the default butto
   await page.focus('#drawLocus');
   await page.keyboard.press('Enter');
   assert.equal(await page.locator('#Edit1').isEnabled(), true, 'stopped from a check box');
+  await page.done();
+});
+
+// A run failing at every tick: Enter closes the report and, right after it,
+// Enter in the sheet stops the run, as on the desktop.
+test('right after a report of a running step, Enter in the sheet stops the run', async () => {
+  const page = await newPage();
+  await mouseDrag(page, '+', 100, 50);
+  await page.fill('#Edit1', 'k0?');
+  await page.focus('#StringGrid1');
+  await page.keyboard.press('Enter');  // the sheet keeps Enter: an editor opens
+  await page.keyboard.press('Escape');
+  await page.click('#BitBtn1');
+  await page.focus('#StringGrid1');
+  await page.locator('#report').waitFor({ state: 'visible' });
+  await page.keyboard.press('Enter');  // OK
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'StringGrid1', 'the focus is back in the sheet');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.locator('#Edit1').isEnabled(), true, 'stopped');
+  assert.equal(await page.locator('#StringGrid1 .editor').count(), 0);
+  await page.done();
+});
+
+test('on a high-density screen the window scales by whole device pixels and the icons stay sharp', async () => {
+  const page = await newPage({ deviceScaleFactor: 2 });
+  // 1024×768 takes the 640×480 window 1.6 times: 3 device pixels a layout pixel.
+  const scale = await page.evaluate(() => new DOMMatrix(getComputedStyle(document.getElementById('Form1')).transform).a);
+  assert.equal(scale * 2, 3);
+  const shot = await page.locator('#Image1 canvas').screenshot({ scale: 'device' });
+  // The PNG's pixel blocks: each icon pixel is a 3×3 square of one colour.
+  const { inflateSync } = await import('node:zlib');
+  const width = shot.readUInt32BE(16), height = shot.readUInt32BE(20);
+  assert.equal(width, 48);
+  assert.equal(height, 48);
+  let idat = Buffer.alloc(0);
+  for (let o = 8; o < shot.length;) {
+    const len = shot.readUInt32BE(o), type = shot.toString('ascii', o + 4, o + 8);
+    if (type === 'IDAT') idat = Buffer.concat([idat, shot.subarray(o + 8, o + 8 + len)]);
+    o += 12 + len;
+  }
+  const colourType = shot[25], bpp = colourType === 6 ? 4 : 3;
+  const raw = inflateSync(idat), stride = width * bpp + 1, rows = [];
+  let prev = Buffer.alloc(width * bpp);
+  for (let y = 0; y < height; ++y) {  // undo the PNG filters
+    const f = raw[y * stride], line = Buffer.from(raw.subarray(y * stride + 1, (y + 1) * stride));
+    for (let i = 0; i < line.length; ++i) {
+      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      line[i] = (line[i] + [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f]) & 255;
+    }
+    rows.push(line);
+    prev = line;
+  }
+  const positron = xpm('positron.xpm');
+  let wrong = 0;
+  for (let y = 0; y < 48; ++y) {
+    for (let x = 0; x < 48; ++x) {
+      const hex = '#' + [0, 1, 2].map((k) => rows[y][x * bpp + k].toString(16).padStart(2, '0')).join('');
+      if (hex !== positron.pixel(Math.floor(x / 3), Math.floor(y / 3))) ++wrong;
+    }
+  }
+  assert.equal(wrong, 0, 'device pixels that are not their icon pixel\'s colour');
   await page.done();
 });
 
