@@ -901,13 +901,16 @@
     $('Form1').addEventListener('pointerleave', () => { hideHint(); hint.control = null; });
 
     // The pop-up menu: a right click, or a long press on a touch screen.
+    // The input fields have a menu of their own (the browser's: cut, copy, paste).
+    const ownMenu = (node) => node instanceof HTMLInputElement && node.type === 'text';
     window.addEventListener('contextmenu', (e) => {
+      if (ownMenu(e.target) && !e.target.disabled) return;
       e.preventDefault();
       if (!$('report').open && !drag && $('Form1').contains(e.target) && !menu.open) openMenu(e.clientX, e.clientY);
     });
     let press = null;
     $('Form1').addEventListener('pointerdown', (e) => {
-      if (e.pointerType !== 'touch' || drag) return;
+      if (e.pointerType !== 'touch' || drag || (ownMenu(e.target) && !e.target.disabled)) return;
       const at = { x: e.clientX, y: e.clientY, id: e.pointerId };
       press = at;
       at.timer = setTimeout(() => { if (press === at && !drag && !menu.open) openMenu(at.x, at.y); }, LongPressMs);

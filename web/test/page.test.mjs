@@ -229,8 +229,10 @@ test('the pop-up menu clears with its key, greys Start while running, and runnin
   const page = await newPage();
   await mouseDrag(page, '-', 100, 50);
   await mouseDrag(page, '+', 200, 80);
-  await page.click('#Image3', { button: 'right', position: { x: 300, y: 100 } });
   const menu = page.locator('#PopupControll');
+  await page.click('#Edit1', { button: 'right' });
+  assert.equal(await menu.isVisible(), false, 'an input field has a menu of its own');
+  await page.click('#Image3', { button: 'right', position: { x: 300, y: 100 } });
   assert.equal(await menu.isVisible(), true);
   assert.deepEqual(await menu.locator('[role=menuitem]').allTextContents(),
                    ['シミュレート開始(S)', '停止(E)', '粒子をクリア(C)']);
