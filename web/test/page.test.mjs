@@ -321,6 +321,7 @@ test('right after a report of a running step, Enter in the sheet stops the run',
   const page = await newPage();
   await mouseDrag(page, '+', 100, 50);
   await page.fill('#Edit1', 'k0?');
+  await page.fill('#Edit2', '0.5');  // the first report comes well after the focus is back in the sheet
   await page.focus('#StringGrid1');
   await page.keyboard.press('Enter');  // the sheet keeps Enter: an editor opens
   await page.keyboard.press('Escape');
