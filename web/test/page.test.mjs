@@ -378,6 +378,27 @@ test('on a high-density screen the window scales by whole device pixels and the 
   await page.done();
 });
 
+// dt = -0.05 s gives the longest interval, 2^32 − 50 ms: longer than a
+// browser's timeout takes, which would fire at once if handed it whole.
+test('the longest interval waits quietly: no tick and no busy page', async () => {
+  const page = await newPage();
+  await mouseDrag(page, '+', 100, 50);
+  await page.fill('#Edit2', '-0.05');
+  await page.evaluate(() => {
+    const M = window.torvik.module;
+    const pump = M.pump;
+    window.pumps = 0;
+    M.pump = function () { ++window.pumps; return pump.call(this); };
+  });
+  await page.click('#BitBtn1');
+  const due = await page.evaluate(() => window.torvik.module.nextTickDue() - performance.now());
+  assert.ok(Math.abs(due - (2 ** 32 - 50)) < 1000, `the next tick in ${due} ms`);
+  await page.waitForTimeout(1000);
+  assert.equal(await page.evaluate(() => window.torvik.module.tickCount()), 0);
+  assert.ok(await page.evaluate(() => window.pumps) <= 2, 'the page sleeps until the tick is due');
+  await page.done();
+});
+
 test('hints show after a rest, the nearest control\'s or the window\'s', async () => {
   const page = await newPage();
   const cases = [['#Edit2', '再描画までの間隔、計算時にも使用'], ['#Label1', '画面の上半分に粒子をドラッグ&ドロップしてください'],
