@@ -7,7 +7,6 @@
 // One place where it cannot: just above the smallest normal value, 15 digits
 // round down below it, so t1 reads back as a subnormal number, and every
 // subnormal is written "0". That is the format's own rule, checked as such.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     SetDecimalSeparator(std::string(sep));
 
-    long double value;
+    Extended value;
     try {
         value = TextToNumber(text);
     } catch (const EConvertError&) {
@@ -40,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("NumberToText differs from the reference",
              fuzz::Hex(value) + " gave " + fuzz::Shown(t1) + ", expected " + fuzz::Shown(expected));
 
-    long double again;
+    Extended again;
     try {
         again = TextToNumber(t1);
     } catch (const std::exception& e) {
@@ -49,11 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string t2 = NumberToText(again);
     if (t2 == t1) return 0;
 
-    const long double smallestNormal = std::numeric_limits<long double>::min();
-    const bool subnormal = again != 0 && std::fabs(again) < smallestNormal;
+    const Extended smallestNormal = Extended::FromBits(1, std::uint64_t{1} << 63);
+    const auto magnitude = [](Extended v) { return v.SignBit() ? -v : v; };
+    const bool subnormal = again != 0 && magnitude(again) < smallestNormal;
     // 3.36210314311210E-4932 is the first 15-digit text above the smallest
     // normal value, 3.36210314311209350…E-4932.
-    const bool justAboveSmallest = std::fabs(value) < 3.36210314311210E-4932L;
+    const bool justAboveSmallest = magnitude(value) < ref::Value("3.36210314311210E-4932");
     if (subnormal && justAboveSmallest && t2 == "0") return 0;
     Fail("writing the read-back value changed the text",
          fuzz::Shown(t1) + " became " + fuzz::Shown(t2) + " (value " + fuzz::Hex(value) +

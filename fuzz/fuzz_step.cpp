@@ -11,7 +11,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,18 +52,12 @@ std::string Digits(FuzzedDataProvider& in, size_t count) {
 
 // A finite extended value of any size: a random significand and exponent,
 // subnormals included; the encodings the x87 unit does not accept are not made.
-long double AnyFinite(FuzzedDataProvider& in) {
+Extended AnyFinite(FuzzedDataProvider& in) {
     std::uint64_t significand = in.ConsumeIntegral<std::uint64_t>();
     const auto exponent = in.ConsumeIntegralInRange<std::uint16_t>(0, 0x7FFE);
     if (exponent == 0) significand &= ~(std::uint64_t{1} << 63);
     else significand |= std::uint64_t{1} << 63;
-    const std::uint16_t top = static_cast<std::uint16_t>(exponent | (in.ConsumeBool() ? 0x8000 : 0));
-    unsigned char bytes[sizeof(long double)] = {};
-    std::memcpy(bytes, &significand, 8);
-    std::memcpy(bytes + 8, &top, 2);
-    long double v;
-    std::memcpy(&v, bytes, sizeof v);
-    return v;
+    return Extended::FromBits(static_cast<std::uint16_t>(exponent | (in.ConsumeBool() ? 0x8000 : 0)), significand);
 }
 
 // A text for a cell or an input field.
@@ -84,8 +77,7 @@ std::string MakeText(FuzzedDataProvider& in, std::string_view sep) {
         case 2:  // how the sheet shows a value of any size
             return NumberToText(AnyFinite(in));
         case 3:  // a small value as the sheet shows it
-            return NumberToText(static_cast<long double>(in.ConsumeIntegralInRange(-2000, 2000)) /
-                                static_cast<long double>(in.ConsumeIntegralInRange(1, 64)));
+            return NumberToText(xf::Div(in.ConsumeIntegralInRange(-2000, 2000), in.ConsumeIntegralInRange(1, 64)));
         default:
             return in.ConsumeRandomLengthString(16);
     }
@@ -94,39 +86,35 @@ std::string MakeText(FuzzedDataProvider& in, std::string_view sep) {
 // A position coordinate: a drop point (clamped by SetPos when outside), another
 // particle's coordinate (so that differences of exactly 0 come up), or any
 // value near the field.
-long double Coordinate(FuzzedDataProvider& in, const long double* earlier, int count) {
+Extended Coordinate(FuzzedDataProvider& in, const Extended* earlier, int count) {
     switch (in.ConsumeIntegralInRange(0, 2)) {
         case 0:
             return in.ConsumeIntegralInRange(-20, 640);
         case 1:
-            return count > 0 ? earlier[in.ConsumeIntegralInRange(0, count - 1)] : 0.0L;
+            return count > 0 ? earlier[in.ConsumeIntegralInRange(0, count - 1)] : Extended();
         default:
-            // −1 … 700 in steps of 2^-40
-            return static_cast<long double>(
-                       in.ConsumeIntegralInRange<std::int64_t>(-(1LL << 40), 700LL << 40)) /
-                   static_cast<long double>(1LL << 40);
+            // −1 … 700 in steps of 2^-40: an integer scaled exactly
+            return xf::Div(in.ConsumeIntegralInRange<std::int64_t>(-(1LL << 40), 700LL << 40), 1LL << 40);
     }
 }
 
-bool Finite(long double v) { return std::isfinite(v); }
+bool Finite(Extended v) { return v.IsFinite(); }
 
 void CheckRecords(int count, const TParticle (&before)[MaxParticles], bool failed) {
     const TParticle fresh;
     for (int k = 0; k < MaxParticles; ++k) {
         const TParticle& p = Particles[k];
         const std::string slot = "slot " + std::to_string(k);
-        const long double fields[] = {p.X,  p.Y,  p.NextX, p.NextY,  p.Vx,
-                                      p.Vy, p.Ax, p.Ay,    p.Charge, p.Mass};
-        for (const long double f : fields)
+        const Extended fields[] = {p.X, p.Y, p.NextX, p.NextY, p.Vx, p.Vy, p.Ax, p.Ay, p.Charge, p.Mass};
+        for (const Extended f : fields)
             if (!Finite(f)) Fail("a record holds an infinity or a NaN", slot + ": " + fuzz::Hex(f));
         if (!(p.X >= 0 && p.X <= FieldMaxX && p.Y >= 0 && p.Y <= FieldMaxY))
             Fail("a position lies outside the field", slot + ": " + fuzz::Hex(p.X) + ", " + fuzz::Hex(p.Y));
         if (!fuzz::SameBits(p.Charge, before[k].Charge) || !fuzz::SameBits(p.Mass, ElectronMass))
             Fail("a step changed a record's charge or mass", slot);
         if (k >= count) {
-            const long double now[] = {p.X, p.Y, p.Vx, p.Vy, p.Ax, p.Ay, p.Charge};
-            const long double then[] = {fresh.X,  fresh.Y,  fresh.Vx,    fresh.Vy,
-                                        fresh.Ax, fresh.Ay, fresh.Charge};
+            const Extended now[] = {p.X, p.Y, p.Vx, p.Vy, p.Ax, p.Ay, p.Charge};
+            const Extended then[] = {fresh.X, fresh.Y, fresh.Vx, fresh.Vy, fresh.Ax, fresh.Ay, fresh.Charge};
             for (size_t f = 0; f < std::size(now); ++f)
                 if (!fuzz::SameBits(now[f], then[f])) Fail("a step touched a free slot", slot);
         }
@@ -199,11 +187,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         p.SetNextPos(0, 0);
     }
     ParticleCount = in.ConsumeIntegralInRange(0, MaxParticles);
-    long double xs[MaxParticles], ys[MaxParticles];
+    Extended xs[MaxParticles], ys[MaxParticles];
     for (int k = 0; k < ParticleCount; ++k) {
         if (in.ConsumeBool()) Particles[k].SetCharge(-ElementaryCharge);
-        const long double x = Coordinate(in, xs, k);
-        const long double y = Coordinate(in, ys, k);
+        const Extended x = Coordinate(in, xs, k);
+        const Extended y = Coordinate(in, ys, k);
         Particles[k].SetPos(x, y);
         Particles[k].GetPos(xs[k], ys[k]);
     }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "extended.h"
+
 namespace fuzz {
 
 // Prints what went wrong and aborts, so that libFuzzer saves the input.
@@ -23,14 +25,24 @@ namespace fuzz {
     std::abort();
 }
 
-inline std::string Hex(long double v) {
+// The fields of an extended value, as sign/exponent:significand in hex.
+inline std::string Hex(Extended v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%La", v);
+    std::snprintf(buf, sizeof buf, "%04x:%016llx", v.SignExponent(), static_cast<unsigned long long>(v.Significand()));
     return buf;
 }
 
 // All 80 bits, the sign of zero included.
-inline bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+inline bool SameBits(Extended a, Extended b) {
+    return a.SignExponent() == b.SignExponent() && a.Significand() == b.Significand();
+}
+
+// An extended value from ten bytes: the significand, then sign and exponent.
+inline Extended FromBytes(const std::uint8_t* p) {
+    std::uint64_t m = 0;
+    for (int k = 7; k >= 0; --k) m = (m << 8) | p[k];
+    return Extended::FromBits(static_cast<std::uint16_t>(p[8] | (p[9] << 8)), m);
+}
 
 // A text quoted for a failure report: printable ASCII as it is, every other
 // byte as \xNN, so that blanks, tabs and NULs can be told apart.

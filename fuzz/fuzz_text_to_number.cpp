@@ -147,13 +147,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Shape shape = Recognise(text, sep);
     const ref::Parsed byReference = ref::TextToNumber(text, sep);
-    ref::Parsed expected{false, 0.0L};
+    ref::Parsed expected{false, Extended()};
     if (shape.matches) expected = ref::TextToNumber(Literal(shape), ".");
     if (byReference.accepted != expected.accepted)
         Fail("the MPFR reference's recogniser and this one disagree", fuzz::Shown(text));
 
     bool accepted = false;
-    long double value = 0.0L;
+    Extended value;
     try {
         value = TextToNumber(text);
         accepted = true;

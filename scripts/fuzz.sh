@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(fuzz_text_to_number fuzz_round_trip fuzz_step)
+all=(fuzz_text_to_number fuzz_round_trip fuzz_step fuzz_extended)
 seconds=60
 targets=()
 extra=()

@@ -14,7 +14,9 @@
 #include <cstring>
 #include <limits>
 
+#include "errors.h"
 #include "extended.h"
+#include "mpfr_reference.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64, "long double is the x87 format here");
 
@@ -103,6 +105,42 @@ inline Result Sqrt(Extended a) {
     std::uint16_t sw;
     __asm__ volatile("fnclex\n\tfsqrt\n\tfnstsw %%ax" : "=t"(r), "=a"(sw) : "0"(ToLongDouble(a)));
     return {FromLongDouble(r), sw};
+}
+
+// What an operation gave, in the reference's terms: a value or an error.
+struct Outcome {
+    Extended value;
+    ref::Fault fault = ref::Fault::None;
+};
+
+// The software operation f(), its error caught.
+template <class F>
+Outcome Soft(F&& f) {
+    Outcome o;
+    try {
+        o.value = f();
+    } catch (const EZeroDivide&) {
+        o.fault = ref::Fault::ZeroDivide;
+    } catch (const EInvalidOp&) {
+        o.fault = ref::Fault::InvalidOp;
+    } catch (const EOverflow&) {
+        o.fault = ref::Fault::Overflow;
+    }
+    return o;
+}
+
+// The x87 unit's exception flags as the program's errors: the three the
+// program reports; the others (denormal operand, underflow, inexact) stay
+// silent.
+inline Outcome Hard(const Result& r) {
+    Outcome o{r.value};
+    if (r.status & kInvalid)
+        o.fault = ref::Fault::InvalidOp;
+    else if (r.status & kZeroDivide)
+        o.fault = ref::Fault::ZeroDivide;
+    else if (r.status & kOverflow)
+        o.fault = ref::Fault::Overflow;
+    return o;
 }
 
 }  // namespace x87

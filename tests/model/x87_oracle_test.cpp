@@ -30,38 +30,9 @@ using numcheck::kTop;
 using numcheck::SameBits;
 using ref::Fault;
 
-struct Outcome {
-    Extended value;
-    Fault fault = Fault::None;
-};
-
-template <class F>
-Outcome Soft(F&& f) {
-    Outcome o;
-    try {
-        o.value = f();
-    } catch (const EZeroDivide&) {
-        o.fault = Fault::ZeroDivide;
-    } catch (const EInvalidOp&) {
-        o.fault = Fault::InvalidOp;
-    } catch (const EOverflow&) {
-        o.fault = Fault::Overflow;
-    }
-    return o;
-}
-
-// The x87 unit's exception flags as the program's errors: the first three of
-// the six are the ones the program reports; the others stay silent.
-Outcome Hard(const x87::Result& r) {
-    Outcome o{r.value};
-    if (r.status & x87::kInvalid)
-        o.fault = Fault::InvalidOp;
-    else if (r.status & x87::kZeroDivide)
-        o.fault = Fault::ZeroDivide;
-    else if (r.status & x87::kOverflow)
-        o.fault = Fault::Overflow;
-    return o;
-}
+using x87::Hard;
+using x87::Outcome;
+using x87::Soft;
 
 ::testing::AssertionResult Same(const Outcome& soft, const Outcome& hard) {
     if (soft.fault != hard.fault)
@@ -130,6 +101,11 @@ Extended RandomNumberBits(std::mt19937_64& rng) {
         case 2: return FromFields(negative, 0, m | kTop);                       // pseudo-denormal
         case 3: return FromFields(negative, 1 + static_cast<unsigned>(rng() % 80), m | kTop);
         case 4: return FromFields(negative, 0x7FFE - static_cast<unsigned>(rng() % 80), m | kTop);
+        case 6: {  // perfect squares and their neighbours, for the root
+            const std::uint64_t q = 3037000500u + rng() % (4294967295u - 3037000500u);  // q² ≥ 2^63
+            return FromFields(negative && rng() % 8 == 0, numcheck::Biased(static_cast<int>(rng() % 200) - 100),
+                              q * q + (rng() % 3) - 1);
+        }
         case 5:  // few bits set: exact results and ties
             return FromFields(negative, numcheck::Biased(static_cast<int>(rng() % 128) - 64),
                               kTop | (m & (rng() % 2 ? 0xFF : 0xFF00000000000000)));
