@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing torvik need,
-# when any is missing. Used by scripts/run.sh (deps.sh run: what building and
-# running the program needs) and scripts/test.sh (deps.sh test: everything,
-# including the arm64 cross-build, which adds the arm64 architecture to dpkg).
+# when any is missing, and the browser page's test tools from npm (pinned by
+# web/test/package-lock.json).
+#
+#   deps.sh run    what building and running the program needs (scripts/run.sh)
+#   deps.sh web    that, and what building the browser page needs (scripts/web.sh)
+#   deps.sh test   everything (scripts/test.sh, the default): the test tools, the
+#                  browser page and its test tools, and the arm64 cross-build,
+#                  for which the arm64 architecture is added to dpkg
 set -euo pipefail
 
 what=${1:-test}
@@ -12,12 +17,15 @@ packages=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   fonts-ipafont-gothic
 )
+if [ "$what" = web ] || [ "$what" = test ]; then
+  packages+=(emscripten chromium python3)
+fi
 if [ "$what" = test ]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev locales
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils xclip openbox imagemagick
-    desktop-file-utils appstream python3
+    desktop-file-utils appstream
     # arm64: cross compiler, emulator, and the arm64 libraries the build links
     crossbuild-essential-arm64 qemu-user
     qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64
@@ -41,8 +49,22 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# node and npm: Debian's, unless the machine has them already.
+if [ "$what" != run ]; then
+  command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
+fi
 
-echo "Installing: ${missing[*]}"
-[ $updated -eq 1 ] || "${sudo[@]}" apt-get update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  [ $updated -eq 1 ] || "${sudo[@]}" apt-get update -q
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Playwright's driver (no browser of its own: the tests use Debian's chromium)
+# and axe, as the lockfile pins them; again only when they are not there yet.
+if [ "$what" = test ]; then
+  cd "$(dirname "$0")/../web/test"
+  if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+    npm ci --no-audit --no-fund --loglevel=error
+  fi
+fi

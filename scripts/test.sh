@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds torvik and runs every test: the optimised
 # build, the same tests under AddressSanitizer, LeakSanitizer and UBSan, a
-# short seeded run of each fuzz target, and the arm64 build (cross-compiled,
-# its tests under qemu-user).
+# short seeded run of each fuzz target, the arm64 build (cross-compiled, its
+# tests under qemu-user), and the browser page (WebAssembly under node against
+# the optimised native build, and the page in headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -17,3 +18,7 @@ ctest --preset fuzz -j2
 
 bash scripts/build.sh arm64
 ctest --preset arm64 -j2
+
+export NODE_PATH=/usr/share/nodejs
+bash scripts/build.sh wasm
+ctest --preset wasm

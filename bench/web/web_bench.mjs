@@ -1,0 +1,134 @@
+// The browser page's measurements, each a ratio against a baseline measured
+// in the same run (no figure here is a pass or a fail):
+//   step      one 8-particle step in WebAssembly (node) / the same step native
+//   ticks     ticks achieved at a 1 ms interval in headless Chromium / nominal
+//   transfer  the page's files, gzip-compressed (kB), against the 300 kB goal
+//   startup   navigation to a usable window / navigation to the load of a
+//             static page with the same window and images
+//
+//   node bench/web/web_bench.mjs [step|ticks|transfer|startup]...
+// Needs build/wasm (scripts/web.sh --build) and build/default's number_table.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gzipSync } from 'node:zlib';
+import { browser, nativeBuild, openPage, root, serve, site } from '../../web/test/support.mjs';
+
+const which = process.argv.slice(2);
+const wanted = (name) => which.length === 0 || which.includes(name);
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const rows = [];
+const report = (name, value, goal) => {
+  rows.push([name, value, goal]);
+  console.log(`${name.padEnd(58)} ${value.padStart(10)}   goal ${goal}`);
+};
+
+if (wanted('step')) {
+  const require = createRequire(import.meta.url);
+  const modulePath = process.env.TORVIK_NUMBER_MODULE || join(root, 'build/wasm/tests/web/number_table_node.js');
+  const wasm = await require(modulePath)();
+  const helper = join(nativeBuild, 'tests/web/number_table');
+  const steps = 20000;
+  const ratios = [];
+  wasm.runSteps(2000);  // warm-up: the module's code is compiled as it first runs
+  for (let round = 0; round < 7; ++round) {
+    const run = spawnSync(helper, ['bench', String(steps)], { encoding: 'utf8' });
+    if (run.status !== 0) throw new Error(`${helper}: ${run.stderr || run.error}`);
+    const nativeNs = Number(run.stdout.split(' ')[0]);
+    const t0 = performance.now();
+    wasm.runSteps(steps);
+    const wasmNs = (performance.now() - t0) * 1e6 / steps;
+    ratios.push(wasmNs / nativeNs);
+  }
+  report('step: WebAssembly (node) / native, 8 particles (median of 7)', median(ratios).toFixed(2), '≤ 2');
+}
+
+if (wanted('ticks')) {
+  const server = await serve();
+  const chromium = await browser();
+  try {
+    const context = await chromium.browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const page = await openPage(context, server.url);
+    const field = await page.locator('#Image3').boundingBox();
+    for (let i = 0; i < 8; ++i) {
+      const from = await page.locator(i % 2 ? '#Image2' : '#Image1').boundingBox();
+      await page.mouse.move(from.x + 8, from.y + 8);
+      await page.mouse.down();
+      await page.mouse.move(field.x + 40 + 70 * i, field.y + 40 + 25 * i, { steps: 3 });
+      await page.mouse.up();
+    }
+    // 0.002 s gives the 1 ms interval (0.001 would give 0: the product lies below 1).
+    await page.fill('#Edit2', '0.002');
+    const rates = [];
+    for (let round = 0; round < 3; ++round) {
+      await page.click('#BitBtn1');
+      const [t0, n0] = await page.evaluate(() => [performance.now(), window.torvik.module.tickCount()]);
+      await page.waitForTimeout(3000);
+      const [t1, n1] = await page.evaluate(() => [performance.now(), window.torvik.module.tickCount()]);
+      await page.click('#BitBtn1');
+      rates.push((n1 - n0) / (t1 - t0));
+    }
+    const reports = await page.evaluate(() => window.torvik.reports);
+    if (reports) throw new Error('the run reported an error');
+    report('ticks: achieved at 1 ms, 8 particles / nominal (median of 3)', median(rates).toFixed(2), '≥ 0.9');
+  } finally {
+    await chromium.close();
+    await server.stop();
+  }
+}
+
+if (wanted('transfer')) {
+  let total = 0;
+  for (const name of readdirSync(site)) total += gzipSync(readFileSync(join(site, name)), { level: 9 }).length;
+  report('transfer: every file of the page, gzip -9 (kB)', (total / 1024).toFixed(0), '≤ 300');
+}
+
+if (wanted('startup')) {
+  // The same window without any program: the frame, the field, the two icons
+  // and the button's glyph as PNG images, the sheet as a plain table.
+  const staticSite = mkdtempSync(join(tmpdir(), 'torvik-static-'));
+  const icon = (name) => readFileSync(join(site, name)).toString('base64');
+  writeFileSync(join(staticSite, 'index.html'), `<!doctype html><html lang="ja"><head><meta charset="utf-8">
+<title>トルヴィク</title><link rel="stylesheet" href="torvik.css"></head><body><main id="stage">
+<div class="window" style="width:640px;height:480px"><div class="titlebar">トルヴィク</div>
+<div class="client" style="width:640px;height:458px">
+<div style="left:96px;top:296px"><img src="data:image/png;base64,${icon('icon-192.png')}" width="16" height="16" alt="陽電子"></div>
+<div style="left:128px;top:296px"><img src="data:image/png;base64,${icon('icon-192.png')}" width="16" height="16" alt="電子"></div>
+<div style="left:0;top:0;width:631px;height:279px"></div>
+<button class="button" style="left:8px;top:280px;width:75px;height:41px">▶</button>
+<input class="edit" style="left:32px;top:344px;width:121px;height:20px" value="9000000000000000">
+<input class="edit" style="left:32px;top:384px;width:121px;height:20px" value="0.05">
+<table class="grid" style="left:160px;top:280px"><tr><th></th><th>位置x</th></tr><tr><td></td><td></td></tr></table>
+</div></div></main></body></html>`);
+  writeFileSync(join(staticSite, 'torvik.css'), readFileSync(join(site, 'torvik.css')));
+  const ours = await serve();
+  const plain = await serve(staticSite);
+  const chromium = await browser();
+  try {
+    const times = { ours: [], plain: [] };
+    for (let round = 0; round < 7; ++round) {
+      for (const [kind, server] of [['ours', ours], ['plain', plain]]) {
+        // A fresh context each time: nothing cached, no service worker yet.
+        const context = await chromium.browser.newContext({ viewport: { width: 1024, height: 768 }, serviceWorkers: 'block' });
+        const page = await context.newPage();
+        await page.goto(server.url, { waitUntil: 'load' });
+        if (kind === 'ours') {
+          await page.waitForFunction(() => window.torvik && window.torvik.ready);
+          times.ours.push(await page.evaluate(() => window.torvik.readyAt));
+        } else {
+          times.plain.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+        }
+        await context.close();
+      }
+    }
+    report(`startup: usable window / static page (${median(times.ours).toFixed(0)} ms / ${median(times.plain).toFixed(0)} ms)`,
+           (median(times.ours) / median(times.plain)).toFixed(2), '≤ 2');
+  } finally {
+    await chromium.close();
+    await ours.stop();
+    await plain.stop();
+    rmSync(staticSite, { recursive: true, force: true });
+  }
+}

@@ -1,0 +1,297 @@
+#include "number_table.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <sstream>
+#include <utility>
+
+#include "../form/form_fakes.h"
+#include "numbertext.h"
+#include "simulation.h"
+
+namespace {
+
+// mt19937_64 gives the same numbers everywhere; its distributions do not, so
+// the table maps the raw numbers itself.
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : engine_(seed) {}
+    std::uint64_t Bits() { return engine_(); }
+    std::uint64_t Below(std::uint64_t n) { return engine_() % n; }
+
+    // Any 80-bit pattern: infinities, NaNs and the encodings the x87 unit
+    // refuses (unnormals, pseudo-NaNs) included.
+    Extended AnyBits() {
+        const std::uint64_t high = Bits();
+        const std::uint64_t low = Bits();
+        return Extended::FromBits(static_cast<std::uint16_t>(high), low);
+    }
+
+    // A finite extended value, as text and arithmetic make them, over most of
+    // the range, subnormals, zeros and values near the field's sizes included.
+    // (Where one call's arguments both raise, which error comes first is up
+    // to the compiler; only refused encodings make two different errors.)
+    Extended Value() {
+        // Each draw in a statement of its own: the order in which a call's
+        // arguments are evaluated differs between compilers.
+        const std::uint64_t kind = Below(8);
+        const std::uint64_t high = Bits();
+        const std::uint64_t low = Bits();
+        const auto sign = static_cast<std::uint16_t>(high & 0x8000);
+        switch (kind) {
+        case 0:
+            return Extended::FromBits(static_cast<std::uint16_t>(sign | (high >> 16) % 0x7FFF), low | (1ull << 63));
+        case 1: return Extended::FromBits(sign, low >> 1);  // subnormal
+        case 2: return Extended(static_cast<std::int64_t>(low % 2000) - 1000);
+        case 3: return Extended(0);
+        default: {
+            const auto exponent = static_cast<std::uint16_t>(16383 - 120 + (high >> 16) % 240);
+            return Extended::FromBits(static_cast<std::uint16_t>(sign | exponent), low | (1ull << 63));
+        }
+        }
+    }
+
+    // A number text of the kinds people type and the sheet holds.
+    std::string Text() {
+        static const char* const pieces[] = {"0", "1", "5", "9", "12", "615", "263", "1.6", "0.05", "-", "+", ".",
+                                             "E", "e-", "E+", "19", "31", " ", "00", "3", "7", "4999", ","};
+        std::string text;
+        const std::uint64_t n = 1 + Below(6);
+        for (std::uint64_t i = 0; i < n; ++i) text += pieces[Below(std::size(pieces))];
+        return text;
+    }
+
+private:
+    std::mt19937_64 engine_;
+};
+
+std::string Hex(Extended x) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04x:%016llx", static_cast<unsigned>(x.SignExponent()),
+                  static_cast<unsigned long long>(x.Significand()));
+    return buffer;
+}
+
+// The result of a computation, or the message of the error it raised.
+std::string Outcome(const std::function<std::string()>& compute) {
+    try {
+        return compute();
+    } catch (const Exception& e) {
+        return "error " + e.Message();
+    }
+}
+
+void Arithmetic(std::ostringstream& out, Random& random) {
+    using Op = Extended (*)(Extended, Extended);
+    const std::pair<const char*, Op> ops[] = {
+        {"add", xf::Add}, {"sub", xf::Sub}, {"mul", xf::Mul}, {"div", xf::Div}};
+    for (int i = 0; i < 400; ++i) {
+        const Extended a = random.Below(4) ? random.Value() : random.AnyBits();
+        const Extended b = random.Below(4) ? random.Value() : random.AnyBits();
+        for (const auto& entry : ops) {
+            const Op op = entry.second;
+            out << entry.first << ' ' << Hex(a) << ' ' << Hex(b) << " -> " << Outcome([&] { return Hex(op(a, b)); })
+                << '\n';
+        }
+        out << "sqrt " << Hex(a) << " -> " << Outcome([&] { return Hex(xf::Sqrt(a)); }) << '\n';
+    }
+}
+
+void Force(std::ostringstream& out, Random& random) {
+    const auto line = [&out](const Extended (&a)[5]) {
+        out << "force " << Hex(a[0]) << ' ' << Hex(a[1]) << ' ' << Hex(a[2]) << ' ' << Hex(a[3]) << ' ' << Hex(a[4])
+            << " -> " << Outcome([&] {
+                   Extended fx, fy;
+                   CalcForce(a[0], a[1], a[2], a[3], a[4], fx, fy);
+                   return Hex(fx) + ' ' + Hex(fy);
+               })
+            << '\n';
+    };
+    const Extended q = ElementaryCharge;
+    const Extended k0 = TextToNumber("9000000000000000");
+    // The law's cases: both differences, one of them 0, both 0; then seeded ones.
+    const Extended fixed[][5] = {{k0, q, q, 100, 0},  {k0, q, -q, 0, 10},    {k0, -q, -q, 0, 0},
+                                 {0, q, q, 0, 0},     {k0, q, q, -3, 4},     {k0, q, q, Extended(0.0001), 1e-300}};
+    for (const auto& f : fixed) line(f);
+    for (int i = 0; i < 600; ++i) {
+        const Extended a[5] = {random.Below(4) ? k0 : random.Value(), random.Below(2) ? q : random.Value(),
+                               random.Below(2) ? -q : random.Value(), random.Value(), random.Value()};
+        line(a);
+    }
+}
+
+void Texts(std::ostringstream& out, Random& random) {
+    const Extended examples[] = {ElementaryCharge, -ElementaryCharge, ElectronMass, 615, 0, -Extended(0), 263.5,
+                                 Extended(1e15), Extended(9e15), Extended(1e20)};
+    for (const std::string separator : {".", ","}) {
+        SetDecimalSeparator(separator);
+        for (const Extended& x : examples) out << "write" << separator << ' ' << Hex(x) << " -> " << NumberToText(x) << '\n';
+        for (int i = 0; i < 1500; ++i) {
+            const Extended x = random.Value();
+            out << "write" << separator << ' ' << Hex(x) << " -> " << NumberToText(x) << '\n';
+        }
+        static const char* const texts[] = {"1e5", " 3 ", "+2", "1.5E+3", "1.", ".5", ".", "1e", "1e+", "-0",
+                                            "00012", "1e600", "", "1,5", "-", "e5", "0x10", "1.2.3", "+-1", "5d",
+                                            "1 000", "\t3", "NAN", "INF", "1e4999", "1e5000", "1e-5000",
+                                            "1.60217733E-19", "9.1093897E-31", "1234567890123445", "0,05"};
+        for (const char* text : texts)
+            out << "read" << separator << " '" << text << "' -> " << Outcome([&] { return Hex(TextToNumber(text)); })
+                << '\n';
+        for (int i = 0; i < 1500; ++i) {
+            const std::string text = random.Text();
+            out << "read" << separator << " '" << text << "' -> " << Outcome([&] { return Hex(TextToNumber(text)); })
+                << '\n';
+        }
+        // Written and read back: the 15-digit value.
+        for (int i = 0; i < 500; ++i) {
+            const Extended x = random.Value();
+            const std::string text = NumberToText(x);
+            out << "again" << separator << ' ' << Hex(x) << " -> " << Outcome([&] { return Hex(TextToNumber(text)); })
+                << '\n';
+        }
+    }
+    SetDecimalSeparator(".");
+    static const char* const dts[] = {"0.05", "0.1", "1", "0.016", "0.002", "0.001", "0", "-0.05", "1e16", "1e4000"};
+    for (const char* dt : dts)
+        out << "interval '" << dt << "' -> "
+            << Outcome([&] { return std::to_string(IntervalFromDt(TextToNumber(dt))); }) << '\n';
+}
+
+// Whole steps through the window's behaviour, with the sheet edited between
+// them, and steps that fail part way.
+class Scene {
+public:
+    Scene() {
+        for (TParticle& p : Particles) p.Init();
+        ParticleCount = 0;
+        Application.SetTitle("torvik");
+        Application.SetReportView(&reports);
+        form = std::make_unique<TForm1>(TForm1Controls{window, image1, image2, field, sheet, button, edit1, edit2,
+                                                       ticks, start, stop, clear, trails, zeroDifference});
+    }
+    ~Scene() {
+        form.reset();
+        Application.SetReportView(nullptr);
+        for (TParticle& p : Particles) p.Init();
+        ParticleCount = 0;
+    }
+
+    std::string Dump() const {
+        std::string text;
+        for (int r = 1; r < sheet.rows; ++r) {
+            for (int c = 0; c < 9; ++c) text += (c ? "\t" : "") + sheet.Cells(c, r);
+            text += '\n';
+        }
+        for (int i = 0; i < ParticleCount; ++i) {
+            const TParticle& p = Particles[i];
+            text += "record " + Hex(p.X) + ' ' + Hex(p.Y) + ' ' + Hex(p.Vx) + ' ' + Hex(p.Vy) + ' ' + Hex(p.Ax) + ' ' +
+                    Hex(p.Ay) + ' ' + Hex(p.NextX) + ' ' + Hex(p.NextY) + ' ' + Hex(p.Charge) + '\n';
+        }
+        for (const Drawn& d : field.icons)
+            text += "icon " + std::to_string(d.x) + ' ' + std::to_string(d.y) +
+                    (d.icon == TIcon::Positron ? " +" : " -") + '\n';
+        return text;
+    }
+
+    FakeWindow window;
+    FakeImage image1, image2, field;
+    FakeSheet sheet;
+    FakeButton button;
+    FakeEdit edit1{"9000000000000000"}, edit2{"0.05"};
+    FakeScheduler ticks;
+    FakeMenuItem start{true}, stop{false}, clear{true};
+    FakeCheck trails, zeroDifference;
+    FakeReportView reports;
+    std::unique_ptr<TForm1> form;
+};
+
+void Steps(std::ostringstream& out, Random& random) {
+    SetDecimalSeparator(".");
+    for (int scene = 0; scene < 40; ++scene) {
+        Scene s;
+        const int count = 1 + static_cast<int>(random.Below(8));
+        for (int i = 0; i < count; ++i) {
+            const TControl* icon = random.Below(2) ? &s.image1 : &s.image2;
+            const int x = static_cast<int>(random.Below(700)) - 30;
+            const int y = static_cast<int>(random.Below(320)) - 20;
+            s.form->Image3DragDrop(&s.field, icon, x, y);
+        }
+        s.edit2.text = random.Below(3) ? "0.05" : (random.Below(2) ? "1" : "0.001");
+        s.zeroDifference.checked = random.Below(4) == 0;
+        s.trails.checked = random.Below(2) == 0;
+        out << "scene " << scene << " dt " << s.edit2.text << (s.zeroDifference.checked ? " r0" : "") << '\n';
+        for (int step = 0; step < 12; ++step) {
+            // Between steps a person edits a cell now and then: a number, a
+            // velocity, a mass of 0, a text that is no number, a shared point.
+            if (random.Below(3) == 0) {
+                const int row = 1 + static_cast<int>(random.Below(count));
+                const int col = 1 + static_cast<int>(random.Below(8));
+                std::string text;
+                switch (random.Below(6)) {
+                case 0: text = NumberToText(random.Value()); break;
+                case 1: text = random.Text(); break;
+                case 2: text = "0"; break;
+                case 3: text = s.sheet.Cells(col == 1 ? 1 : 2, 1 + static_cast<int>(random.Below(count))); break;
+                default: text = std::to_string(random.Below(600)); break;
+                }
+                s.sheet.SetCells(col, row, text);
+                out << "edit " << col << ' ' << row << " '" << text << "'\n";
+            }
+            std::string outcome = Outcome([&] {
+                SimulationStep({s.edit1.text, s.edit2.text, s.trails.checked, s.zeroDifference.checked}, s.sheet,
+                               s.field);
+                return std::string("ok");
+            });
+            out << "step " << step << " -> " << outcome << '\n' << s.Dump();
+        }
+    }
+}
+
+}  // namespace
+
+std::string NumberTable() {
+    std::ostringstream out;
+    Random random(0x746F7276696BULL);  // "torvik"
+    Arithmetic(out, random);
+    Force(out, random);
+    Texts(out, random);
+    Steps(out, random);
+    return out.str();
+}
+
+std::string StepAfterDrops(const std::string& k0, const std::string& dt, const std::vector<std::string>& drops) {
+    SetDecimalSeparator(".");
+    Scene s;
+    for (std::size_t i = 0; i + 2 < drops.size(); i += 3)
+        s.form->Image3DragDrop(&s.field, drops[i] == "-" ? &s.image2 : &s.image1, std::stoi(drops[i + 1]),
+                               std::stoi(drops[i + 2]));
+    s.edit1.text = k0;
+    s.edit2.text = dt;
+    s.form->BitBtn1Click(&s.button);
+    s.form->Timer1Timer(&s.form->Timer1);
+    std::string text;
+    for (int r = 0; r < s.sheet.rows; ++r) {
+        for (int c = 0; c < 9; ++c) text += (c ? "\t" : "") + s.sheet.Cells(c, r);
+        text += '\n';
+    }
+    return text + s.window.caption + '\n';
+}
+
+unsigned long long RunSteps(long long steps) {
+    SetDecimalSeparator(".");
+    Scene s;
+    // Eight particles spread over the field, as a class would place them.
+    const int at[8][2] = {{60, 40}, {500, 60}, {300, 200}, {120, 230}, {580, 240}, {250, 90}, {420, 150}, {30, 150}};
+    for (int i = 0; i < 8; ++i) s.form->Image3DragDrop(&s.field, i % 2 ? &s.image2 : &s.image1, at[i][0], at[i][1]);
+    s.edit1.text = "9000000000000000";
+    s.edit2.text = "0.0001";
+    unsigned long long check = 0;
+    for (long long i = 0; i < steps; ++i) {
+        SimulationStep({s.edit1.text, s.edit2.text, false, false}, s.sheet, s.field);
+        check += Particles[static_cast<std::size_t>(i % 8)].X.Significand() >> 40;
+    }
+    return check;
+}

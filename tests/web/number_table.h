@@ -1,0 +1,23 @@
+// What the native program and the WebAssembly module must compute alike: a
+// table of the force law, both number texts, the timer interval and whole
+// steps with edits and errors, from seeded inputs; each result written as its
+// 80-bit pattern (sign and exponent, significand, in hex) or its exact text.
+// The same source is compiled natively and into the module, and the tests
+// compare the two tables line by line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The whole table, one case per line: "kind inputs -> result".
+std::string NumberTable();
+
+// The sheet after the drops (kind "+" positron, "-" electron, then x, y in
+// field pixels) and one tick of the window's step timer with the given k0 and
+// dt texts, as the desktop window's behaviour gives it: one line per row,
+// cells separated by tabs, then the caption.
+std::string StepAfterDrops(const std::string& k0, const std::string& dt, const std::vector<std::string>& drops);
+
+// Runs `steps` simulation steps of eight moving particles (the benchmark's
+// scene) and returns a check value, so that nothing is optimised away.
+unsigned long long RunSteps(long long steps);

@@ -1,0 +1,288 @@
+// The page's side of the window in C++, over a fake view: the ticks' cadence,
+// the field's pixels, the sheet's storage and its editing rule, the drag
+// sources, hints and the button's glyphs.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "numbertext.h"
+#include "pictures.h"
+#include "tapplication.h"
+#include "twebform1.h"
+
+namespace {
+
+class FakeView : public TWebView {
+public:
+    void SetCaption(const std::string& caption) override { this->caption = caption; }
+    void SetEnabled(const std::string& control, bool enabled) override { this->enabled[control] = enabled; }
+    std::string Text(const std::string& control) override { return texts[control]; }
+    bool Checked(const std::string& control) override { return checks[control]; }
+    void Invalidate() override { ++invalidations; }
+    void TicksChanged() override { ++tickChanges; }
+    void ShowReport(const std::string& title, const std::string& text) override { reports.push_back(title + "|" + text); }
+
+    std::string caption;
+    std::map<std::string, bool> enabled;
+    std::map<std::string, std::string> texts{{"Edit1", "9000000000000000"}, {"Edit2", "0.05"}};
+    std::map<std::string, bool> checks;
+    std::vector<std::string> reports;
+    int invalidations = 0;
+    int tickChanges = 0;
+};
+
+// The ticker alone, on a clock the test moves.
+TEST(WebTicker, KeepsTheCadenceDropsMissedPeriodsAndTakesLongIntervals) {
+    double now = 1000;
+    int changes = 0;
+    TWebTicker ticker([&] { return now; }, [&] { ++changes; });
+    int ticks = 0;
+    ticker.OnTick = [&] { ++ticks; };
+    EXPECT_EQ(ticker.Pump(), TWebTicker::NoTick) << "nothing scheduled";
+    ASSERT_TRUE(ticker.Start(10));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(ticker.NextDue(), 1010) << "the first tick a whole interval from the start";
+
+    struct Step {
+        double at;       // ms, page clock
+        int ticks;       // made so far
+        double nextDue;  // ms
+    };
+    const Step steps[] = {
+        {1009.9, 0, 1010},  // not yet
+        {1010.0, 1, 1020},  // on time
+        {1013.0, 1, 1020},  // a second pump in the same period does nothing
+        {1027.0, 2, 1030},  // late within a period: the cadence holds
+        {1095.0, 3, 1105},  // a stall of six periods: one tick, the rest dropped
+        {1095.5, 3, 1105},  // nothing pending after it
+        {1105.0, 4, 1115},
+    };
+    for (const Step& s : steps) {
+        now = s.at;
+        const double due = ticker.Pump();
+        EXPECT_EQ(ticks, s.ticks) << "at " << s.at;
+        EXPECT_EQ(due, s.nextDue) << "at " << s.at;
+    }
+    ticker.Stop();
+    now = 5000;
+    EXPECT_EQ(ticker.Pump(), TWebTicker::NoTick);
+    EXPECT_EQ(ticks, 4);
+
+    // The longest interval of the step timer, beyond what a page's timeout takes.
+    ASSERT_TRUE(ticker.Start(4294967295u));
+    EXPECT_EQ(ticker.NextDue(), 5000 + 4294967295.0);
+    now = 5000 + 4294967294.0;
+    ticker.Pump();
+    EXPECT_EQ(ticks, 4);
+    now = 5000 + 4294967295.0;
+    ticker.Pump();
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(ticker.TickCount(), 5u);
+}
+
+class WebFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (TParticle& p : Particles) p.Init();
+        ParticleCount = 0;
+        SetDecimalSeparator(".");
+        window = std::make_unique<TWebForm1>(view, [this] { return now; });
+    }
+    void TearDown() override {
+        window.reset();
+        if (Application.ReportOpen()) Application.ReportClosed();
+        Application.UserPressed();
+        Application.UserReleased();
+        for (TParticle& p : Particles) p.Init();
+        ParticleCount = 0;
+    }
+
+    std::uint32_t FieldPixel(int x, int y) const {
+        const std::uint8_t* p = &window->Image3.Rgba()[(static_cast<std::size_t>(y) * 631 + x) * 4];
+        return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+    }
+
+    FakeView view;
+    double now = 0;
+    std::unique_ptr<TWebForm1> window;
+};
+
+TEST_F(WebFormTest, TheWindowStartsAsTheLayoutSays) {
+    EXPECT_EQ(view.caption, "トルヴィク");
+    EXPECT_EQ(window->StringGrid1.RowCount(), 2);
+    EXPECT_EQ(window->StringGrid1.Cells(1, 0), "　位置x");
+    EXPECT_FALSE(window->Image3.HasPicture());
+    EXPECT_EQ(window->Ticks.NextDue(), TWebTicker::NoTick);
+    EXPECT_EQ(Application.Title(), "torvik");
+}
+
+// Drops come by the icons' names; anything else dragged onto the page is refused.
+TEST_F(WebFormTest, DropsDrawTheIconsPixelForPixelOnAWhitePicture) {
+    EXPECT_FALSE(window->DragOver("somewhere else", 5, 5, TDragState::dsDragEnter));
+    EXPECT_TRUE(window->DragOver("Image2", 5, 5, TDragState::dsDragEnter));
+    window->DragDrop("a file", 10, 10);
+    EXPECT_EQ(ParticleCount, 0);
+
+    const int versionBefore = static_cast<int>(window->Image3.Version());
+    window->DragDrop("Image2", 100, 50);
+    window->DragDrop("Image1", 630, 278);  // clamped to (615, 263)
+    EXPECT_EQ(view.caption, "トルヴィク - 粒子数：2");
+    EXPECT_GT(static_cast<int>(window->Image3.Version()), versionBefore);
+    ASSERT_TRUE(window->Image3.HasPicture());
+    const TPicture& electron = WindowPicture("electron.xpm");
+    const TPicture& positron = WindowPicture("positron.xpm");
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            ASSERT_EQ(FieldPixel(100 + x, 50 + y), electron.Pixel(x, y)) << x << "," << y;
+            ASSERT_EQ(FieldPixel(615 + x, 263 + y), positron.Pixel(x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(FieldPixel(99, 50), 0xFFFFFFFFu) << "the rest of a new picture is white";
+    EXPECT_EQ(FieldPixel(116, 66), 0xFFFFFFFFu);
+
+    window->Click("Clear");
+    EXPECT_FALSE(window->Image3.HasPicture()) << "cleared: the window's colour shows";
+    EXPECT_EQ(window->StringGrid1.RowCount(), 2);
+}
+
+// The page repaints the field from what was drawn since its last frame: a
+// discarded picture makes everything before it moot, and a long list gives
+// way to the whole picture.
+TEST_F(WebFormTest, TheFieldTellsThePageWhatToDrawAgain) {
+    TWebField& field = window->Image3;
+    EXPECT_TRUE(field.Repaint()) << "the first frame takes the whole picture";
+    field.Painted();
+    window->DragDrop("Image2", 100, 50);
+    window->DragDrop("Image1", 30, 40);
+    using F = TWebField;
+    EXPECT_EQ(field.Drawing(), (std::vector<std::int32_t>{F::NewPicture, 0, 0, 0, F::CopyIcon, 100, 50, 1,
+                                                         F::CopyIcon, 30, 40, 0}));
+    field.Painted();
+    window->Click("BitBtn1");  // 50 ms, trails off
+    now = 50;
+    window->Pump();
+    ASSERT_FALSE(field.Repaint());
+    const std::vector<std::int32_t>& d = field.Drawing();
+    ASSERT_EQ(d.size(), 4u * 4);
+    EXPECT_EQ(d[0], F::DiscardPicture);
+    EXPECT_EQ(d[4], F::NewPicture);
+    EXPECT_EQ(d[8], F::CopyIcon);
+    EXPECT_EQ(d[12], F::CopyIcon);
+    now = 100;
+    window->Pump();
+    EXPECT_EQ(field.Drawing().size(), 4u * 4) << "a second tick before the frame replaces the first";
+
+    view.checks["drawLocus"] = true;  // trails: the list grows until the whole picture is simpler
+    for (int tick = 3; tick < 40; ++tick) {
+        now = 50.0 * tick;
+        window->Pump();
+    }
+    EXPECT_TRUE(field.Repaint());
+    EXPECT_TRUE(field.Drawing().empty());
+    field.Painted();
+    EXPECT_FALSE(field.Repaint());
+}
+
+// The sheet stores what is typed at every keystroke, in value cells of the
+// rows shown and only while it is open for editing; what the records write
+// stays stored beyond the row count.
+TEST_F(WebFormTest, TheSheetTakesTypedTextOnlyWhereAndWhenItMay) {
+    window->DragDrop("Image1", 100, 50);
+    struct Case {
+        const char* name;
+        int col, row;
+        bool stored;
+    };
+    const Case cases[] = {{"a value cell", 1, 1, true},  {"the last column", 8, 1, true},
+                          {"the header row", 1, 0, false}, {"the label column", 0, 1, false},
+                          {"a row not shown", 1, 2, false}, {"beyond the columns", 9, 1, false}};
+    for (const Case& c : cases) {
+        const std::string before = window->StringGrid1.Cells(c.col, c.row);
+        EXPECT_EQ(window->StringGrid1.Edit(c.col, c.row, "12"), c.stored) << c.name;
+        EXPECT_EQ(window->StringGrid1.Cells(c.col, c.row), c.stored ? "12" : before) << c.name;
+    }
+    window->Click("BitBtn1");
+    EXPECT_FALSE(view.enabled["StringGrid1"]);
+    EXPECT_FALSE(view.enabled["Edit1"] || view.enabled["Edit2"] || view.enabled["Start"]);
+    EXPECT_TRUE(view.enabled["Stop"]);
+    EXPECT_GT(view.tickChanges, 0) << "the page is told to wait for the first tick";
+    EXPECT_EQ(window->Ticks.NextDue(), 50);
+    EXPECT_FALSE(window->StringGrid1.Edit(2, 1, "7")) << "locked while running";
+    window->Click("Stop");
+    EXPECT_TRUE(view.enabled["StringGrid1"]);
+    EXPECT_TRUE(window->StringGrid1.Edit(2, 1, "7"));
+
+    // A record's row written before the row count grows is kept and shown later.
+    window->StringGrid1.SetCells(3, 5, "kept");
+    window->StringGrid1.SetRowCount(6);
+    EXPECT_EQ(window->StringGrid1.Cells(3, 5), "kept");
+}
+
+// A step at every due pump reads the texts the page holds; a failing one
+// reports through the page, once, and the ticks wait after it.
+TEST_F(WebFormTest, TicksStepTheParticlesAndReportThroughThePage) {
+    window->DragDrop("Image2", 100, 100);
+    window->DragDrop("Image2", 200, 100);
+    view.texts["Edit2"] = "1";
+    window->Click("BitBtn1");
+    now = 999;
+    window->Pump();
+    EXPECT_EQ(window->StringGrid1.Cells(1, 1), "100") << "not yet due";
+    now = 1000;
+    window->Pump();
+    EXPECT_EQ(window->StringGrid1.Cells(1, 1), "615") << "both pushed against the right wall";
+    EXPECT_EQ(window->Ticks.TickCount(), 1u);
+
+    view.texts["Edit1"] = "k0?";
+    now = 2000;
+    window->Pump();
+    ASSERT_EQ(view.reports.size(), 1u);
+    EXPECT_EQ(view.reports[0], "torvik|'k0?' は浮動小数点数ではありません.");
+    now = 3000;
+    window->Pump();
+    EXPECT_EQ(view.reports.size(), 1u) << "never a second report while one is open";
+    EXPECT_TRUE(window->EnterPressesButton(false));
+    Application.ReportClosed();
+    EXPECT_TRUE(window->EnterPressesButton(true)) << "right after the report, Enter stops the run from the sheet too";
+}
+
+TEST(WebForm, HintsGlyphsAndPicturesComeFromTheLayout) {
+    const TLayout& layout = Unit1Layout();
+    EXPECT_EQ(TWebForm1::HintFor("Edit2"), "再描画までの間隔、計算時にも使用");
+    EXPECT_EQ(TWebForm1::HintFor("Label1"), layout.Hint) << "a label has no hint of its own";
+    EXPECT_EQ(TWebForm1::HintFor("Form1"), layout.Hint);
+
+    struct Case {
+        bool enabled, down;
+        int glyph;
+    };
+    for (const Case& c : {Case{true, false, 0}, Case{false, false, 1}, Case{true, true, 2}, Case{false, true, 1}})
+        EXPECT_EQ(TWebForm1::GlyphIndex(c.enabled, c.down, 4), c.glyph) << c.enabled << c.down;
+
+    int w = 0, h = 0;
+    const std::vector<std::uint8_t> play = TWebForm1::GlyphRgba(0, w, h);
+    ASSERT_EQ(w, 16);
+    ASSERT_EQ(h, 16);
+    // Row 7 of the play sign: columns 1 to 15 black, column 0 transparent (white in the strip).
+    EXPECT_EQ(play[(7 * 16 + 0) * 4 + 3], 0);
+    EXPECT_EQ(play[(7 * 16 + 1) * 4 + 3], 255);
+    EXPECT_EQ(play[(7 * 16 + 1) * 4 + 0], 0);
+    const std::vector<std::uint8_t> pause = TWebForm1::GlyphRgba(2, w, h);
+    EXPECT_EQ(pause[(0 * 16 + 2) * 4 + 3], 255) << "the pause sign's bars";
+    EXPECT_EQ(pause[(0 * 16 + 7) * 4 + 3], 0);
+    EXPECT_THROW(TWebForm1::GlyphRgba(4, w, h), Exception);
+
+    const std::vector<std::uint8_t> positron = TWebForm1::PictureRgba("positron.xpm", w, h);
+    const TPicture& picture = WindowPicture("positron.xpm");
+    ASSERT_EQ(positron.size(), picture.Pixels.size() * 4);
+    for (std::size_t i = 0; i < picture.Pixels.size(); ++i) {
+        const std::uint32_t argb = picture.Pixels[i];
+        ASSERT_EQ(positron[i * 4 + 0], (argb >> 16) & 0xFF);
+        ASSERT_EQ(positron[i * 4 + 1], (argb >> 8) & 0xFF);
+        ASSERT_EQ(positron[i * 4 + 2], argb & 0xFF);
+        ASSERT_EQ(positron[i * 4 + 3], argb >> 24);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// The page's entry into the window: the window is built over the page's view
+// object, and the page's events come in here. Everything the window decides
+// is TWebForm1's (and so TForm1's); the page only draws and forwards.
+#include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/val.h>
+
+#include <memory>
+
+#include "numbertext.h"
+#include "tapplication.h"
+#include "twebform1.h"
+
+using emscripten::val;
+
+namespace {
+
+// The page's view object (web/site/torvik.js), reached through embind.
+class TJsView final : public TWebView {
+public:
+    explicit TJsView(val view) : view_(std::move(view)) {}
+    void SetCaption(const std::string& caption) override { view_.call<void>("setCaption", caption); }
+    void SetEnabled(const std::string& control, bool enabled) override {
+        view_.call<void>("setEnabled", control, enabled);
+    }
+    std::string Text(const std::string& control) override { return view_.call<std::string>("text", control); }
+    bool Checked(const std::string& control) override { return view_.call<bool>("checked", control); }
+    void Invalidate() override {
+        // One request a frame is enough: the page repaints everything that changed.
+        if (invalidated_) return;
+        invalidated_ = true;
+        view_.call<void>("invalidate");
+    }
+    void TicksChanged() override { view_.call<void>("ticksChanged"); }
+    void ShowReport(const std::string& title, const std::string& text) override {
+        view_.call<void>("showReport", title, text);
+    }
+    void Painted() { invalidated_ = false; }
+
+private:
+    val view_;
+    bool invalidated_ = false;
+};
+
+std::unique_ptr<TJsView> View;
+std::unique_ptr<TWebForm1> Window;
+
+val Bytes(const std::vector<std::uint8_t>& bytes) {
+    // A copy the page owns: a view into the module's memory would move when it grows.
+    return val(emscripten::typed_memory_view(bytes.size(), bytes.data())).call<val>("slice");
+}
+
+// A picture for the page: its size and its RGBA bytes.
+val PictureValue(int width, int height, const std::vector<std::uint8_t>& rgba) {
+    val picture = val::object();
+    picture.set("width", width);
+    picture.set("height", height);
+    picture.set("rgba", Bytes(rgba));
+    return picture;
+}
+
+val Picture(const std::string& name) {
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgba = TWebForm1::PictureRgba(name, width, height);
+    return PictureValue(width, height, rgba);
+}
+
+// The icon the field draws for a TIcon (the drawing list's fourth number).
+val FieldIcon(int icon) {
+    return Picture(static_cast<TIcon>(icon) == TIcon::Positron ? "positron.xpm" : "electron.xpm");
+}
+
+val Glyph(int index) {
+    int width = 0, height = 0;
+    const std::vector<std::uint8_t> rgba = TWebForm1::GlyphRgba(index, width, height);
+    return PictureValue(width, height, rgba);
+}
+
+const char* Kind(const std::string& name) {
+    if (name.rfind("Image", 0) == 0) return "image";
+    if (name.rfind("Label", 0) == 0) return "label";
+    if (name == "StringGrid1") return "grid";
+    if (name == "BitBtn1") return "button";
+    if (name.rfind("Edit", 0) == 0) return "edit";
+    return "check";
+}
+
+// The layout as the page builds its elements from it, with the texts as the
+// user sees them (default numbers with the decimal symbol in use, the hint
+// each control shows).
+val Layout() {
+    const TLayout& layout = Unit1Layout();
+    val out = val::object();
+    out.set("caption", layout.Caption);
+    out.set("fontName", layout.FontName);
+    out.set("fontHeight", layout.FontHeight);
+    out.set("width", layout.Bounds.Width);
+    out.set("height", layout.Bounds.Height);
+    out.set("clientMinWidth", ClientMinWidth);
+    out.set("clientMinHeight", ClientMinHeight);
+    out.set("hint", layout.Hint);
+    out.set("hintShowMs", HintShowMs);
+    out.set("hintHideMs", HintHideMs);
+    val controls = val::array();
+    for (const TControlLayout& c : layout.Controls) {
+        val control = val::object();
+        control.set("name", c.Name);
+        control.set("kind", std::string(Kind(c.Name)));
+        control.set("left", c.Bounds.Left);
+        control.set("top", c.Bounds.Top);
+        control.set("width", c.Bounds.Width);
+        control.set("height", c.Bounds.Height);
+        control.set("caption", c.Caption);
+        control.set("ownHint", c.Hint);
+        control.set("hint", TWebForm1::HintFor(c.Name));
+        control.set("text", TForm1::DefaultText(c));
+        control.set("picture", c.Picture);
+        control.set("numGlyphs", c.NumGlyphs);
+        control.set("dragAutomatic", c.DragAutomatic);
+        control.set("isDefault", c.Default);
+        control.set("checked", c.Checked);
+        control.set("colCount", c.ColCount);
+        control.set("rowCount", c.RowCount);
+        control.set("colWidth", c.DefaultColWidth);
+        control.set("rowHeight", c.DefaultRowHeight);
+        controls.call<void>("push", control);
+    }
+    out.set("controls", controls);
+    val tabOrder = val::array();
+    for (const std::string& name : layout.TabOrder) tabOrder.call<void>("push", name);
+    out.set("tabOrder", tabOrder);
+    val menu = val::array();
+    for (const TMenuItemLayout& item : layout.PopupControll) {
+        val entry = val::object();
+        entry.set("name", item.Name);
+        entry.set("caption", item.Caption);
+        entry.set("enabled", item.Enabled);
+        entry.set("separator", item.Separator());
+        menu.call<void>("push", entry);
+    }
+    out.set("menu", menu);
+    return out;
+}
+
+// Builds the window over the page's view. The decimal symbol comes first: the
+// default texts show with it.
+void Open(val view, const std::string& decimalSeparator) {
+    SetDecimalSeparator(decimalSeparator.empty() ? "." : decimalSeparator);
+    Window.reset();
+    View = std::make_unique<TJsView>(std::move(view));
+    Window = std::make_unique<TWebForm1>(*View, [] { return emscripten_get_now(); });
+}
+
+void SetSeparator(const std::string& decimalSeparator) {
+    SetDecimalSeparator(decimalSeparator.empty() ? "." : decimalSeparator);
+}
+
+void Click(const std::string& control) { Window->Click(control); }
+bool DragOver(const std::string& source, int x, int y, int state) {
+    return Window->DragOver(source, x, y, static_cast<TDragState>(state));
+}
+void DragDrop(const std::string& source, int x, int y) { Window->DragDrop(source, x, y); }
+double Pump() { return Window->Pump(); }
+double NextTickDue() { return Window->Ticks.NextDue(); }
+double TickCount() { return static_cast<double>(Window->Ticks.TickCount()); }
+bool EnterPressesButton(bool inSheet) { return Window->EnterPressesButton(inSheet); }
+void UserPressed() { Application.UserPressed(); }
+void UserReleased() { Application.UserReleased(); }
+void ReportClosed() { Application.ReportClosed(); }
+bool ReportOpen() { return Application.ReportOpen(); }
+std::string Caption() { return Window->Window.Caption(); }
+
+bool EditCell(int col, int row, const std::string& text) { return Window->StringGrid1.Edit(col, row, text); }
+std::string Cell(int col, int row) { return Window->StringGrid1.Cells(col, row); }
+
+// What the page paints with the next frame: the field (its picture, or none)
+// and the sheet's rows, each with a version that tells whether it changed.
+val Frame() {
+    View->Painted();
+    const TWebField& field = Window->Image3;
+    const TWebSheet& sheet = Window->StringGrid1;
+    val frame = val::object();
+    frame.set("fieldVersion", field.Version());
+    frame.set("hasPicture", field.HasPicture());
+    frame.set("fieldRepaint", field.Repaint());
+    const std::vector<std::int32_t>& drawing = field.Drawing();
+    frame.set("fieldDrawing", val(emscripten::typed_memory_view(drawing.size(), drawing.data())).call<val>("slice"));
+    Window->Image3.Painted();
+    frame.set("sheetVersion", sheet.Version());
+    frame.set("rowCount", sheet.RowCount());
+    return frame;
+}
+
+// The field's pixels, RGBA, as a view into the module's memory: valid until
+// the module next runs.
+val FieldPixels() {
+    const std::vector<std::uint8_t>& rgba = Window->Image3.Rgba();
+    return val(emscripten::typed_memory_view(rgba.size(), rgba.data()));
+}
+
+// The texts of the sheet's rows shown, row by row.
+val SheetTexts() {
+    const TWebSheet& sheet = Window->StringGrid1;
+    val rows = val::array();
+    for (int r = 0; r < sheet.RowCount(); ++r) {
+        val row = val::array();
+        for (int c = 0; c < sheet.ColCount(); ++c) row.call<void>("push", sheet.Cells(c, r));
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
+
+int GlyphIndex(bool enabled, bool down) {
+    return TWebForm1::GlyphIndex(enabled, down, Unit1Layout().Control("BitBtn1").NumGlyphs);
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(torvik) {
+    emscripten::function("layout", &Layout);
+    emscripten::function("picture", &Picture);
+    emscripten::function("glyph", &Glyph);
+    emscripten::function("fieldIcon", &FieldIcon);
+    emscripten::function("glyphIndex", &GlyphIndex);
+    emscripten::function("open", &Open);
+    emscripten::function("setDecimalSeparator", &SetSeparator);
+    emscripten::function("click", &Click);
+    emscripten::function("dragOver", &DragOver);
+    emscripten::function("dragDrop", &DragDrop);
+    emscripten::function("pump", &Pump);
+    emscripten::function("nextTickDue", &NextTickDue);
+    emscripten::function("tickCount", &TickCount);
+    emscripten::function("enterPressesButton", &EnterPressesButton);
+    emscripten::function("userPressed", &UserPressed);
+    emscripten::function("userReleased", &UserReleased);
+    emscripten::function("reportClosed", &ReportClosed);
+    emscripten::function("reportOpen", &ReportOpen);
+    emscripten::function("caption", &Caption);
+    emscripten::function("editCell", &EditCell);
+    emscripten::function("cell", &Cell);
+    emscripten::function("frame", &Frame);
+    emscripten::function("fieldPixels", &FieldPixels);
+    emscripten::function("sheetTexts", &SheetTexts);
+}

@@ -1,0 +1,201 @@
+#include "twebform1.h"
+
+#include <algorithm>
+
+#include "errors.h"
+#include "pictures.h"
+#include "tapplication.h"
+
+namespace {
+
+void AppendRgba(std::vector<std::uint8_t>& out, std::uint32_t argb) {
+    out.push_back(static_cast<std::uint8_t>(argb >> 16));
+    out.push_back(static_cast<std::uint8_t>(argb >> 8));
+    out.push_back(static_cast<std::uint8_t>(argb));
+    out.push_back(static_cast<std::uint8_t>(argb >> 24));
+}
+
+}  // namespace
+
+TWebField::TWebField(int width, int height, TWebView& view)
+    : width_(width), height_(height), view_(view), rgba_(static_cast<std::size_t>(width * height) * 4) {}
+
+void TWebField::Record(TOp op, int x, int y, int icon) {
+    ++version_;
+    if (!repaint_) {
+        if (op == DiscardPicture) drawing_.clear();  // nothing drawn before it shows
+        if (drawing_.size() < MaxDrawing) {
+            drawing_.insert(drawing_.end(), {op, x, y, icon});
+        } else {
+            drawing_.clear();
+            repaint_ = true;
+        }
+    }
+    view_.Invalidate();
+}
+
+void TWebField::Painted() {
+    drawing_.clear();
+    repaint_ = false;
+}
+
+void TWebField::Clear() {
+    if (!hasPicture_) return;
+    hasPicture_ = false;
+    Record(DiscardPicture, 0, 0, 0);
+}
+
+// The icon is copied opaque, its top-left corner at (x, y), clipped to the field.
+void TWebField::DrawIcon(int x, int y, TIcon icon) {
+    if (!hasPicture_) {
+        std::fill(rgba_.begin(), rgba_.end(), std::uint8_t{0xFF});  // a new picture is white
+        hasPicture_ = true;
+        Record(NewPicture, 0, 0, 0);
+    }
+    const TPicture& picture = WindowPicture(icon == TIcon::Positron ? "positron.xpm" : "electron.xpm");
+    for (int py = 0; py < picture.Height; ++py) {
+        const int fy = y + py;
+        if (fy < 0 || fy >= height_) continue;
+        for (int px = 0; px < picture.Width; ++px) {
+            const int fx = x + px;
+            if (fx < 0 || fx >= width_) continue;
+            const std::uint32_t argb = picture.Pixel(px, py);
+            std::uint8_t* p = &rgba_[(static_cast<std::size_t>(fy) * width_ + fx) * 4];
+            p[0] = static_cast<std::uint8_t>(argb >> 16);
+            p[1] = static_cast<std::uint8_t>(argb >> 8);
+            p[2] = static_cast<std::uint8_t>(argb);
+            p[3] = 0xFF;
+        }
+    }
+    Record(CopyIcon, x, y, static_cast<int>(icon));
+}
+
+const std::string& TWebSheet::Cells(int col, int row) const {
+    const auto it = cells_.find({row, col});
+    return it == cells_.end() ? empty_ : it->second;
+}
+
+void TWebSheet::SetCells(int col, int row, const std::string& text) {
+    if (text.empty())
+        cells_.erase({row, col});
+    else
+        cells_[{row, col}] = text;
+    Changed();
+}
+
+void TWebSheet::SetRowCount(int rows) {
+    if (rows < 0 || rows == rowCount_) return;
+    rowCount_ = rows;
+    Changed();
+}
+
+void TWebSheet::SetEnabled(bool enabled) {
+    enabled_ = enabled;
+    view_.SetEnabled("StringGrid1", enabled);
+}
+
+bool TWebSheet::Edit(int col, int row, const std::string& text) {
+    if (!enabled_ || col < FixedCols || row < FixedRows || col >= colCount_ || row >= rowCount_) return false;
+    SetCells(col, row, text);
+    return true;
+}
+
+void TWebSheet::Changed() {
+    ++version_;
+    view_.Invalidate();
+}
+
+TWebForm1::TWebForm1(TWebView& view, std::function<double()> nowMs)
+    : View(view),
+      Window(view),
+      Image3(Unit1Layout().Control("Image3").Bounds.Width, Unit1Layout().Control("Image3").Bounds.Height, view),
+      StringGrid1(Unit1Layout().Control("StringGrid1").ColCount, Unit1Layout().Control("StringGrid1").RowCount, view),
+      Edit1("Edit1", view),
+      Edit2("Edit2", view),
+      Ticks(std::move(nowMs), [&view] { view.TicksChanged(); }),
+      Start("Start", view),
+      Stop("Stop", view),
+      Clear("Clear", view),
+      drawLocus("drawLocus", view),
+      ArrowREqualZero("ArrowREqualZero", view),
+      Report(view) {
+    Application.SetTitle("torvik");
+    Application.SetReportView(&Report);
+    Window.SetCaption(Unit1Layout().Caption);
+    Form = std::make_unique<TForm1>(TForm1Controls{Window, Image1, Image2, Image3, StringGrid1, BitBtn1, Edit1, Edit2,
+                                                   Ticks, Start, Stop, Clear, drawLocus, ArrowREqualZero});
+    Ticks.OnTick = [this] { Form->Timer1.Tick(); };
+}
+
+TWebForm1::~TWebForm1() {
+    Form.reset();  // the timer stops, the records no longer draw here
+    Application.SetReportView(nullptr);
+}
+
+const TControl* TWebForm1::Source(const std::string& name) const {
+    if (name == "Image1") return &Image1;
+    if (name == "Image2") return &Image2;
+    return nullptr;  // anything dragged in from elsewhere
+}
+
+void TWebForm1::Click(const std::string& control) {
+    if (control == "BitBtn1")
+        Form->OnBitBtn1Click(&BitBtn1);
+    else if (control == "Start")
+        Form->OnBitBtn1Click(&Start);
+    else if (control == "Stop")
+        Form->OnBitBtn1Click(&Stop);
+    else if (control == "Clear")
+        Form->OnClearClick(&Clear);
+}
+
+bool TWebForm1::DragOver(const std::string& source, int x, int y, TDragState state) {
+    const TControl* control = Source(source);
+    // Only a drag of the window's own icons reaches the handler.
+    return control && Form->OnImage3DragOver(control, x, y, state);
+}
+
+void TWebForm1::DragDrop(const std::string& source, int x, int y) {
+    if (const TControl* control = Source(source)) Form->OnImage3DragDrop(control, x, y);
+}
+
+const std::string& TWebForm1::HintFor(const std::string& control) {
+    const TLayout& layout = Unit1Layout();
+    for (const TControlLayout& c : layout.Controls)
+        if (c.Name == control && !c.Hint.empty()) return c.Hint;
+    return layout.Hint;
+}
+
+int TWebForm1::GlyphIndex(bool enabled, bool down, int numGlyphs) {
+    if (!enabled) return numGlyphs > 1 ? 1 : 0;
+    if (down) return numGlyphs > 2 ? 2 : 0;
+    return 0;
+}
+
+std::vector<std::uint8_t> TWebForm1::GlyphRgba(int index, int& width, int& height) {
+    const TControlLayout& button = Unit1Layout().Control("BitBtn1");
+    const TPicture& strip = WindowPicture(button.Glyph);
+    const int numGlyphs = std::max(1, button.NumGlyphs);
+    width = strip.Width / numGlyphs;
+    height = strip.Height;
+    if (index < 0 || index >= numGlyphs) throw Exception("ボタンの絵がありません");
+    const std::uint32_t transparent = strip.Pixel(0, strip.Height - 1);
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(static_cast<std::size_t>(width * height) * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t argb = strip.Pixel(index * width + x, y);
+            AppendRgba(rgba, argb == transparent ? 0u : argb);
+        }
+    return rgba;
+}
+
+std::vector<std::uint8_t> TWebForm1::PictureRgba(const std::string& name, int& width, int& height) {
+    const TPicture& picture = WindowPicture(name);
+    width = picture.Width;
+    height = picture.Height;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(picture.Pixels.size() * 4);
+    for (std::uint32_t argb : picture.Pixels) AppendRgba(rgba, argb);
+    return rgba;
+}

@@ -1,0 +1,193 @@
+// The main window in a browser page: the same behaviour as on the desktop
+// (TForm1, with its step timer and the application's report rules), its
+// controls implemented over the page (TWebView). The page draws what these
+// hold and passes the user's input on; every decision is TForm1's.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "controls.h"
+#include "layout.h"
+#include "twebticker.h"
+#include "twebview.h"
+#include "unit1.h"
+
+// The field: a 631×279 picture (RGBA bytes, as a canvas takes them) that the
+// particles are copied onto, or none, when the window's colour shows. The page
+// repaints it from the drawing done since its last frame (a few icons a tick)
+// and takes the whole picture only when that list has grown long.
+class TWebField : public TImageControl {
+public:
+    TWebField(int width, int height, TWebView& view);
+    void Clear() override;
+    void DrawIcon(int x, int y, TIcon icon) override;
+
+    bool HasPicture() const { return hasPicture_; }
+    const std::vector<std::uint8_t>& Rgba() const { return rgba_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    std::uint32_t Version() const { return version_; }
+
+    // What was drawn since the page last painted, four numbers an operation:
+    // (DiscardPicture, 0, 0, 0), (NewPicture, 0, 0, 0) for a white picture,
+    // (CopyIcon, x, y, icon) for an icon's 16×16 pixels at (x, y).
+    enum TOp : std::int32_t { DiscardPicture = 0, NewPicture = 1, CopyIcon = 2 };
+    const std::vector<std::int32_t>& Drawing() const { return drawing_; }
+    // True when the page must take the whole picture instead (Rgba, or none).
+    bool Repaint() const { return repaint_; }
+    // The page has painted: the list starts again.
+    void Painted();
+    static constexpr std::size_t MaxDrawing = 4 * 64;
+
+private:
+    void Record(TOp op, int x, int y, int icon);
+    int width_, height_;
+    TWebView& view_;
+    bool hasPicture_ = false;
+    std::vector<std::uint8_t> rgba_;
+    std::vector<std::int32_t> drawing_;
+    bool repaint_ = true;
+    std::uint32_t version_ = 0;
+};
+
+// An icon that is only a drag source (Image1, Image2).
+class TWebIcon : public TImageControl {
+public:
+    void Clear() override {}
+    void DrawIcon(int, int, TIcon) override {}
+};
+
+// The particle sheet: texts per cell, kept whatever the row count.
+class TWebSheet : public TSheetControl {
+public:
+    TWebSheet(int colCount, int rowCount, TWebView& view) : colCount_(colCount), rowCount_(rowCount), view_(view) {}
+    const std::string& Cells(int col, int row) const override;
+    void SetCells(int col, int row, const std::string& text) override;
+    int RowCount() const override { return rowCount_; }
+    void SetRowCount(int rows) override;
+    void SetEnabled(bool enabled) override;
+
+    int ColCount() const { return colCount_; }
+    bool Enabled() const { return enabled_; }
+    std::uint32_t Version() const { return version_; }
+    // The user typed into a cell's editor: stored at once, as it stands.
+    // Only value cells of the rows shown take text, and only while the sheet is enabled.
+    bool Edit(int col, int row, const std::string& text);
+    static constexpr int FixedCols = 1;
+    static constexpr int FixedRows = 1;
+
+private:
+    void Changed();
+    int colCount_, rowCount_;
+    TWebView& view_;
+    bool enabled_ = true;
+    std::map<std::pair<int, int>, std::string> cells_;  // (row, col)
+    std::uint32_t version_ = 0;
+    const std::string empty_;
+};
+
+class TWebEdit : public TEditControl {
+public:
+    TWebEdit(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
+    std::string Text() const override { return view_.Text(name_); }
+    void SetEnabled(bool enabled) override { view_.SetEnabled(name_, enabled); }
+
+private:
+    std::string name_;
+    TWebView& view_;
+};
+
+class TWebCheck : public TCheckControl {
+public:
+    TWebCheck(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
+    bool Checked() const override { return view_.Checked(name_); }
+
+private:
+    std::string name_;
+    TWebView& view_;
+};
+
+class TWebMenuItem : public TMenuItemControl {
+public:
+    TWebMenuItem(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
+    void SetEnabled(bool enabled) override { view_.SetEnabled(name_, enabled); }
+
+private:
+    std::string name_;
+    TWebView& view_;
+};
+
+class TWebWindow : public TWindowControl {
+public:
+    explicit TWebWindow(TWebView& view) : view_(view) {}
+    void SetCaption(const std::string& caption) override {
+        caption_ = caption;
+        view_.SetCaption(caption);
+    }
+    const std::string& Caption() const { return caption_; }
+
+private:
+    TWebView& view_;
+    std::string caption_;
+};
+
+class TWebButton : public TControl {};
+
+// The standard error report in the page's dialog.
+class TWebReport : public TReportView {
+public:
+    explicit TWebReport(TWebView& view) : view_(view) {}
+    void ShowReport(const std::string& title, const std::string& text) override { view_.ShowReport(title, text); }
+
+private:
+    TWebView& view_;
+};
+
+class TWebForm1 {
+public:
+    // Builds the window's controls from the layout over `view` and the
+    // behaviour on them; the application's title and report go to the page.
+    // `nowMs` is the page's clock.
+    TWebForm1(TWebView& view, std::function<double()> nowMs);
+    ~TWebForm1();
+    TWebForm1(const TWebForm1&) = delete;
+    TWebForm1& operator=(const TWebForm1&) = delete;
+
+    // The page's events, by control name as the layout gives them.
+    void Click(const std::string& control);  // BitBtn1, Start, Stop, Clear
+    bool DragOver(const std::string& source, int x, int y, TDragState state);
+    void DragDrop(const std::string& source, int x, int y);
+    double Pump() { return Ticks.Pump(); }
+    bool EnterPressesButton(bool inSheet) const { return Form->EnterPressesButton(inSheet); }
+
+    // The hint shown for a control: its own, or the window's when it has none.
+    static const std::string& HintFor(const std::string& control);
+    // The button's glyph in a state: 0 normally, 1 disabled, 2 held down.
+    static int GlyphIndex(bool enabled, bool down, int numGlyphs);
+    // One glyph of the button's strip as RGBA bytes, the strip's bottom-left
+    // colour made transparent.
+    static std::vector<std::uint8_t> GlyphRgba(int index, int& width, int& height);
+    // A picture of the window as RGBA bytes.
+    static std::vector<std::uint8_t> PictureRgba(const std::string& name, int& width, int& height);
+
+    TWebView& View;
+    TWebWindow Window;
+    TWebIcon Image1, Image2;
+    TWebField Image3;
+    TWebSheet StringGrid1;
+    TWebButton BitBtn1;
+    TWebEdit Edit1, Edit2;
+    TWebTicker Ticks;
+    TWebMenuItem Start, Stop, Clear;
+    TWebCheck drawLocus, ArrowREqualZero;
+    TWebReport Report;
+    std::unique_ptr<TForm1> Form;
+
+private:
+    const TControl* Source(const std::string& name) const;
+};

@@ -1,0 +1,27 @@
+#include "twebticker.h"
+
+bool TWebTicker::Start(std::uint32_t intervalMs) {
+    running_ = intervalMs > 0;
+    interval_ = intervalMs;
+    due_ = nowMs_() + interval_;
+    if (changed_) changed_();
+    return running_;
+}
+
+void TWebTicker::Stop() {
+    running_ = false;
+    if (changed_) changed_();
+}
+
+double TWebTicker::Pump() {
+    if (!running_) return NoTick;
+    const double now = nowMs_();
+    if (now < due_) return due_;
+    // The cadence goes on from the tick that was due; a period missed
+    // altogether is dropped and the next tick is one interval from now.
+    due_ += interval_;
+    if (due_ <= now) due_ = now + interval_;
+    ++ticks_;
+    if (OnTick) OnTick();  // may stop or restart the ticks
+    return NextDue();
+}

@@ -1,0 +1,43 @@
+// The ticks behind the step timer in a browser. The page wakes this up (Pump)
+// as often as it can near the time a tick is due; the cadence is kept here:
+// ticks come every interval from the start, a tick that is late still comes
+// once, and after a stall (a background tab, a slow machine) the ticks that
+// were missed are dropped, so at most one is pending, as with a toolkit timer.
+// Intervals are the step timer's unsigned 32-bit ms, up to 2^32 − 1.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+
+#include "controls.h"
+
+class TWebTicker : public TTickScheduler {
+public:
+    // `nowMs` is the page's clock (performance.now(), ms); `changed` tells the
+    // page that the next due time has moved.
+    TWebTicker(std::function<double()> nowMs, std::function<void()> changed)
+        : nowMs_(std::move(nowMs)), changed_(std::move(changed)) {}
+
+    bool Start(std::uint32_t intervalMs) override;
+    void Stop() override;
+
+    // Runs the tick that is due, if one is; returns when the next one is due
+    // (page clock, ms), or NoTick when none is scheduled.
+    double Pump();
+    double NextDue() const { return running_ ? due_ : NoTick; }
+    static constexpr double NoTick = std::numeric_limits<double>::infinity();
+
+    // Called at every tick.
+    std::function<void()> OnTick;
+    // Ticks made since the page was opened.
+    std::uint64_t TickCount() const { return ticks_; }
+
+private:
+    std::function<double()> nowMs_;
+    std::function<void()> changed_;
+    bool running_ = false;
+    double interval_ = 0;  // ms
+    double due_ = 0;       // ms, page clock
+    std::uint64_t ticks_ = 0;
+};
