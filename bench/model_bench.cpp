@@ -222,9 +222,12 @@ void BM_Mul(benchmark::State& s) { SoftOperation(s, xf::Mul); }
 void BM_Mul_x87(benchmark::State& s) { X87Operation(s, old::Mul); }
 void BM_Div(benchmark::State& s) { SoftOperation(s, xf::Div); }
 void BM_Div_x87(benchmark::State& s) { X87Operation(s, old::Div); }
-// The root of |b|, so that every operand is valid.
+// The root of |b|, so that every operand is valid; both sides clear the sign
+// bit without a branch.
 void BM_Sqrt(benchmark::State& s) {
-    SoftOperation(s, [](Extended, Extended b) { return xf::Sqrt(b.SignBit() ? -b : b); });
+    SoftOperation(s, [](Extended, Extended b) {
+        return xf::Sqrt(Extended::FromBits(b.SignExponent() & 0x7FFF, b.Significand()));
+    });
 }
 void BM_Sqrt_x87(benchmark::State& s) {
     X87Operation(s, [](long double, long double b) { return old::Sqrt(__builtin_fabsl(b)); });

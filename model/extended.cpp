@@ -36,9 +36,13 @@ Operand Unpack(Extended x) {
 
 Extended Signed(bool negative, Extended magnitude) { return negative ? -magnitude : magnitude; }
 
-constexpr std::uint64_t ConstexprIsqrt(std::uint64_t v) {
-    std::uint64_t x = v;
-    std::uint64_t y = (x + 1) / 2;
+// ⌊√v⌋ at compile time: Newton's iteration from a power of two above the root.
+constexpr u128 ConstexprIsqrt(u128 v) {
+    if (v == 0) return 0;
+    int bits = 0;
+    while (bits < 128 && (v >> bits) != 0) ++bits;
+    u128 x = u128{1} << ((bits + 1) / 2);  // above √v
+    u128 y = (x + v / x) / 2;
     while (y < x) {
         x = y;
         y = (x + v / x) / 2;
@@ -46,21 +50,25 @@ constexpr std::uint64_t ConstexprIsqrt(std::uint64_t v) {
     return x;
 }
 
-// ⌊2^16 / √x⌋ at the middle of x in [i/1024, (i+1)/1024), for i = 1024 …
-// 4095: a first guess of 1/√x for x in [1, 4), good to about 12 bits.
-constexpr auto RsqrtGuess = [] {
-    std::array<std::uint16_t, 3072> t{};
-    for (unsigned i = 1024; i < 4096; ++i)
-        t[i - 1024] = static_cast<std::uint16_t>(ConstexprIsqrt((std::uint64_t{1} << 43) / (2 * i + 1)));
+}  // namespace
+
+constexpr auto kSqrtTable = [] {
+    std::array<std::uint32_t, 3073> t{};
+    for (unsigned i = 1024; i <= 4096; ++i)
+        t[i - 1024] = static_cast<std::uint32_t>(ConstexprIsqrt(static_cast<u128>(i) << 50));
     return t;
 }();
-
-std::uint32_t Mul32(std::uint32_t a, std::uint32_t b) {
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(a) * b) >> 32);
-}
+constexpr auto kRsqrtTable = [] {
+    std::array<std::uint32_t, 3073> t{};
+    for (unsigned i = 1024; i <= 4096; ++i)
+        t[i - 1024] = static_cast<std::uint32_t>(ConstexprIsqrt((u128{1} << 72) / i));
+    return t;
+}();
+const std::array<std::uint32_t, 3073> SqrtTable = kSqrtTable;
+const std::array<std::uint32_t, 3073> RsqrtTable = kRsqrtTable;
 
 // ⌊√N⌋ and N − ⌊√N⌋², one bit at a time: slow, and only the safety net below.
-[[gnu::cold, gnu::noinline]] std::uint64_t IsqrtBitwise(u128 N, u128& remainder) {
+std::uint64_t IsqrtBitwise(u128 N, u128& remainder) {
     u128 root = 0;
     u128 bit = u128{1} << 126;
     u128 n = N;
@@ -76,72 +84,6 @@ std::uint32_t Mul32(std::uint32_t a, std::uint32_t b) {
     remainder = n;
     return static_cast<std::uint64_t>(root);
 }
-
-// ⌊√N⌋ for 2^126 ≤ N < 2^128, and the remainder N − ⌊√N⌋².
-//
-// With x = N / 2^126 in [1, 4): a table guess of 1/√x, one Goldschmidt step
-// in 32-bit fixed point for r ≈ 1/√x and s ≈ √x (about 22 bits each), then
-// two Newton steps on the 64-bit root, R += (N − R²) / 2R with the division
-// done as a multiplication by r. The root is then within one unit (R is off
-// by at most 2^41 after s, 2^20 after the first step), which a last exact
-// correction puts right; should anything be left over, the bit-by-bit root
-// answers instead, so the result never rests on the error bounds.
-std::uint64_t IsqrtRem(u128 N, u128& remainder) {
-    const auto hi = static_cast<std::uint64_t>(N >> 64);  // x in fixed point 2.62
-    const auto x = static_cast<std::uint32_t>(hi >> 32);  // 2.30
-    constexpr std::uint32_t three = 0xC0000000;           // 3 in 2.30
-    std::uint32_t r = static_cast<std::uint32_t>(RsqrtGuess[(hi >> 52) - 1024]) << 16;  // 0.32
-    std::uint32_t s = Mul32(x, r);                                                      // 2.30
-    const std::uint32_t u = three - Mul32(s, r);  // 3 − x·r², 2.30
-    r = Mul32(r, u) << 1;                         // r·u/2
-    s = Mul32(s, u) << 1;                         // s·u/2
-    using i128 = __int128;
-    // R ≈ √x·2^63 = √N. D / 2R = D·(1/√x)·2^-64 = D·r·2^-96; the differences
-    // D stay below 2^107 and 2^86, so that each shifted one fits 62 bits.
-    // (Were the bounds wrong, the arithmetic below would only wrap, never
-    // misbehave, and the check at the end would catch it.)
-    std::uint64_t R = static_cast<std::uint64_t>(s) << 33;
-    i128 D = static_cast<i128>(N - static_cast<u128>(R) * R);
-    R += static_cast<std::uint64_t>((static_cast<i128>(static_cast<std::int64_t>(D >> 46)) * r) >> 50);
-    D = static_cast<i128>(N - static_cast<u128>(R) * R);
-    R += static_cast<std::uint64_t>((static_cast<i128>(static_cast<std::int64_t>(D >> 24)) * r) >> 72);
-    u128 square = static_cast<u128>(R) * R;
-    if (square > N) [[unlikely]] {  // one too large
-        --R;
-        square -= 2 * static_cast<u128>(R) + 1;
-    }
-    u128 rem = N - square;
-    if (rem > 2 * static_cast<u128>(R)) [[unlikely]] {  // one too small
-        rem -= 2 * static_cast<u128>(R) + 1;
-        ++R;
-    }
-    if (square > N || rem > 2 * static_cast<u128>(R)) [[unlikely]] return IsqrtBitwise(N, remainder);
-    remainder = rem;
-    return R;
-}
-
-Extended SqrtCore(int e, std::uint64_t m) {
-    // value = m × 2^t; with t made even, N = m × 2^(64 or 63) lies in
-    // [2^126, 2^128) and √value = √N × 2^k.
-    const int t = e - kLsb;
-    u128 N;
-    int k;
-    if ((t & 1) != 0) {
-        N = static_cast<u128>(m) << 63;
-        k = (t - 63) / 2;
-    } else {
-        N = static_cast<u128>(m) << 64;
-        k = (t - 64) / 2;
-    }
-    u128 rem;
-    const std::uint64_t root = IsqrtRem(N, rem);
-    // √N lies strictly between root and root + 1 when rem > 0; it is above
-    // root + 1/2 exactly when rem > root, and never equal to it.
-    const std::uint64_t extra = rem == 0 ? 0 : rem > root ? kIntegerBit | 1 : 1;
-    return RoundPack(false, k + kLsb, root, extra);
-}
-
-}  // namespace
 
 Extended RoundPackOutside(bool negative, int e, std::uint64_t m, std::uint64_t extra) {
     if (e > kMaxExponent) RaiseOverflow();
@@ -228,18 +170,15 @@ std::partial_ordering CompareUnusual(Extended a, Extended b) noexcept {
     return magnitude < 0 ? std::partial_ordering::greater : std::partial_ordering::less;
 }
 
-}  // namespace detail
-
-Extended Sqrt(Extended a) {
-    using namespace detail;
-    if (IsNormal(a) && !a.SignBit()) [[likely]]
-        return SqrtCore(static_cast<int>(ExponentField(a)), a.Significand());
+Extended SqrtSpecial(Extended a) {
     const Operand x = Unpack(a);
     if (x.kind == Operand::NotANumber) RaiseInvalidOp();
     if (x.kind == Operand::Zero) return a;  // √−0 is −0
     if (x.negative) RaiseInvalidOp();
     return SqrtCore(x.e, x.m);
 }
+
+}  // namespace detail
 
 std::optional<std::int64_t> TruncToInt64(Extended a) noexcept {
     using namespace detail;

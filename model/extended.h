@@ -5,6 +5,7 @@
 // by zero, invalid operations and overflow into errors.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <compare>
 #include <concepts>
@@ -217,6 +218,72 @@ inline Extended DivCore(bool negative, int ea, std::uint64_t ma, int eb, std::ui
 Extended AddSpecial(Extended a, Extended b);
 Extended MulSpecial(Extended a, Extended b);
 Extended DivSpecial(Extended a, Extended b);
+Extended SqrtSpecial(Extended a);
+
+// √x and 1/√x at x = i/1024 for i = 1024 … 4096, in fixed point 2.30 and
+// 1.31: between two neighbours, straight-line interpolation gives √x to
+// about 25 bits and 1/√x to about 23 bits for any x in [1, 4].
+extern const std::array<std::uint32_t, 3073> SqrtTable;
+extern const std::array<std::uint32_t, 3073> RsqrtTable;
+
+// ⌊√N⌋ and N − ⌊√N⌋², one bit at a time: slow, and only a safety net.
+[[gnu::cold]] std::uint64_t IsqrtBitwise(u128 N, u128& remainder);
+
+// ⌊√N⌋ for 2^126 ≤ N < 2^128, and the remainder N − ⌊√N⌋².
+//
+// With x = N / 2^126 in [1, 4): s ≈ √x and r ≈ 1/√x from the tables, then two
+// Newton steps on the 64-bit root, R += (N − R²) / 2R with the division done
+// as a multiplication by r. The root is then within one unit (R is off by at
+// most 2^40 from s, 2^17 after the first step), which a last exact
+// correction puts right; should anything be left over, the bit-by-bit root
+// answers instead, so the result never rests on the error bounds.
+inline std::uint64_t IsqrtRem(u128 N, u128& remainder) {
+    const auto hi = static_cast<std::uint64_t>(N >> 64);  // x in fixed point 2.62
+    const unsigned i = static_cast<unsigned>(hi >> 52) - 1024;
+    const std::uint64_t f = (hi >> 20) & 0xFFFFFFFF;  // where x lies between the two, 0.32
+    const std::uint32_t s = SqrtTable[i] + static_cast<std::uint32_t>(((SqrtTable[i + 1] - SqrtTable[i]) * f) >> 32);
+    const std::uint32_t r = RsqrtTable[i] - static_cast<std::uint32_t>(((RsqrtTable[i] - RsqrtTable[i + 1]) * f) >> 32);
+    using i128 = __int128;
+    // R ≈ √x·2^63 = √N. D / 2R = D·(1/√x)·2^-64 = D·r·2^-95; the differences
+    // D stay below 2^105 and 2^83, so that each shifted one fits 60 bits.
+    // (Were the bounds wrong, the arithmetic below would only wrap, never
+    // misbehave, and the check at the end would catch it.)
+    std::uint64_t R = static_cast<std::uint64_t>(s) << 33;
+    i128 D = static_cast<i128>(N - static_cast<u128>(R) * R);
+    R += static_cast<std::uint64_t>((static_cast<i128>(static_cast<std::int64_t>(D >> 46)) * r) >> 49);
+    D = static_cast<i128>(N - static_cast<u128>(R) * R);
+    R += static_cast<std::uint64_t>((static_cast<i128>(static_cast<std::int64_t>(D >> 24)) * r) >> 71);
+    u128 square = static_cast<u128>(R) * R;
+    if (square > N) [[unlikely]] {  // one too large
+        --R;
+        square -= 2 * static_cast<u128>(R) + 1;
+    }
+    u128 rem = N - square;
+    if (rem > 2 * static_cast<u128>(R)) [[unlikely]] {  // one too small
+        rem -= 2 * static_cast<u128>(R) + 1;
+        ++R;
+    }
+    if (square > N || rem > 2 * static_cast<u128>(R)) [[unlikely]] return IsqrtBitwise(N, remainder);
+    remainder = rem;
+    return R;
+}
+
+inline Extended SqrtCore(int e, std::uint64_t m) {
+    // value = m × 2^t; with t made even, N = m × 2^(64 or 63) lies in
+    // [2^126, 2^128) and √value = √N × 2^k.
+    const int t = e - kLsb;
+    const int odd = t & 1;
+    const std::uint64_t low = (m << 63) & (0 - static_cast<std::uint64_t>(odd));
+    const u128 N = (static_cast<u128>(m >> odd) << 64) | low;  // m × 2^(64 − odd)
+    const int k = (t - 64 + odd) / 2;
+    u128 rem;
+    const std::uint64_t root = IsqrtRem(N, rem);
+    // √N lies strictly between root and root + 1 when rem > 0; it is above
+    // root + 1/2 exactly when rem > root, and never equal to it.
+    const std::uint64_t extra = rem == 0 ? 0 : rem > root ? kIntegerBit | 1 : 1;
+    return RoundPack(false, k + kLsb, root, extra);
+}
+
 
 }  // namespace detail
 
@@ -229,6 +296,13 @@ inline Extended Add(Extended a, Extended b) {
 }
 
 inline Extended Sub(Extended a, Extended b) { return Add(a, -b); }
+
+inline Extended Sqrt(Extended a) {
+    using namespace detail;
+    if (IsNormal(a) && !a.SignBit()) [[likely]]
+        return SqrtCore(static_cast<int>(ExponentField(a)), a.Significand());
+    return SqrtSpecial(a);
+}
 
 inline Extended Mul(Extended a, Extended b) {
     using namespace detail;
