@@ -18,7 +18,11 @@ void CalcForce(const Extended& k0, const Extended& qi, const Extended& qj, const
         Fx = Div(Div(P, dx), dx);
         Fy = 0;
     } else {
-        const Extended S = Add(Mul(dx, dx), Mul(dy, dy));
+        // The operands one after the other, as written: which error wins when
+        // both would raise must not depend on the compiler's argument order.
+        const Extended dx2 = Mul(dx, dx);
+        const Extended dy2 = Mul(dy, dy);
+        const Extended S = Add(dx2, dy2);
         const Extended r = Sqrt(S);
         Fx = Div(Div(Div(P, dy), r), S);
         Fy = Div(Div(Div(P, dx), r), S);
@@ -58,8 +62,10 @@ void SimulationStep(const TStepInput& input, TSheet& sheet, TField& field) {
             accY = Add(Div(fy, m), accY);
         }
         Particles[i].SetAccel(accX, accY);
-        const Extended nextX = Add(Add(Mul(vx, dt), x), Mul(Mul(accX, dt), dt));
-        const Extended nextY = Add(Add(Mul(vy, dt), y), Mul(Mul(accY, dt), dt));
+        const Extended driftX = Add(Mul(vx, dt), x);
+        const Extended nextX = Add(driftX, Mul(Mul(accX, dt), dt));
+        const Extended driftY = Add(Mul(vy, dt), y);
+        const Extended nextY = Add(driftY, Mul(Mul(accY, dt), dt));
         Particles[i].SetNextPos(nextX, nextY);
         vx = Add(Mul(accX, dt), vx);
         vy = Add(Mul(accY, dt), vy);

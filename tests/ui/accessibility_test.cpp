@@ -41,7 +41,9 @@ TEST_F(AccessibilityTest, EveryControlHasANameAndItsHintAsDescription) {
     }
     // No visible control is left without a name, the labels included.
     for (QWidget* w : form().findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (w->isVisible()) EXPECT_FALSE(Read(w, QAccessible::Name).isEmpty()) << w->objectName().toStdString();
+        if (w->isVisible()) {
+            EXPECT_FALSE(Read(w, QAccessible::Name).isEmpty()) << w->objectName().toStdString();
+        }
     }
 }
 
