@@ -13,6 +13,7 @@ namespace {
 using u128 = unsigned __int128;
 using xf::detail::CountLeadingZeros128;
 using xf::detail::kIntegerBit;
+using xf::detail::MulWide;
 
 constexpr std::uint64_t Ten17 = 100000000000000000;
 constexpr std::uint64_t Ten18 = 1000000000000000000;
@@ -43,7 +44,7 @@ public:
     void MulAdd(std::uint64_t f, std::uint64_t add) {
         u128 carry = add;
         for (std::uint64_t& w : words_) {
-            const u128 t = static_cast<u128>(w) * f + carry;
+            const u128 t = MulWide(w, f) + carry;
             w = Low64(t);
             carry = t >> 64;
         }
@@ -109,10 +110,10 @@ struct U256 {
 };
 
 U256 Mul128(u128 a, u128 b) {
-    const u128 ll = static_cast<u128>(Low64(a)) * Low64(b);
-    const u128 lh = static_cast<u128>(Low64(a)) * High64(b);
-    const u128 hl = static_cast<u128>(High64(a)) * Low64(b);
-    const u128 hh = static_cast<u128>(High64(a)) * High64(b);
+    const u128 ll = MulWide(Low64(a), Low64(b));
+    const u128 lh = MulWide(Low64(a), High64(b));
+    const u128 hl = MulWide(High64(a), Low64(b));
+    const u128 hh = MulWide(High64(a), High64(b));
     const u128 middle = (ll >> 64) + Low64(lh) + Low64(hl);
     return {hh + (lh >> 64) + (hl >> 64) + (middle >> 64), (middle << 64) | Low64(ll)};
 }
@@ -132,8 +133,8 @@ Power PowerOfFiveApprox(int p) {
     if (r == 0) return {P, entry.exponent};
     // The table's value times the exact 5^r, cut back to its top 128 bits.
     const auto f = static_cast<std::uint64_t>(Pow5[static_cast<size_t>(r)]);
-    const u128 low = static_cast<u128>(Low64(P)) * f;
-    const u128 high = static_cast<u128>(High64(P)) * f;
+    const u128 low = MulWide(Low64(P), f);
+    const u128 high = MulWide(High64(P), f);
     const u128 middle = (low >> 64) + Low64(high);
     const std::uint64_t w0 = Low64(low);
     const std::uint64_t w1 = Low64(middle);
@@ -209,8 +210,8 @@ bool Scale(std::uint64_t m, int e, int s, Scaled& out) {
         const int shift = -(e + s);
         if (shift < 1 || shift > 191) return false;
         const u128 p = Pow5[static_cast<size_t>(s)];
-        const u128 low = static_cast<u128>(m) * Low64(p);
-        const u128 high = static_cast<u128>(m) * High64(p);
+        const u128 low = MulWide(m, Low64(p));
+        const u128 high = MulWide(m, High64(p));
         const u128 middle = (low >> 64) + Low64(high);
         const U192 product{{Low64(low), Low64(middle), High64(high) + High64(middle)}};
         if (product.AnyFrom(shift + 64)) return false;
@@ -398,8 +399,8 @@ void TableDigits18(Extended magnitude, Digits18& out, Path path) {
         // by less than 3 units, times m below 2^64, plus the cut).
         const int s = 17 - k;
         const Power p = PowerOfFiveApprox(s);
-        const u128 low = static_cast<u128>(m) * Low64(p.P);
-        const u128 high = static_cast<u128>(m) * High64(p.P);
+        const u128 low = MulWide(m, Low64(p.P));
+        const u128 high = MulWide(m, High64(p.P));
         const u128 W = high + (low >> 64);
         const int fractionBits = -(e2 - 63 + p.t + s + 64);  // about 64 … 76
         const std::uint64_t n = static_cast<std::uint64_t>(W >> fractionBits);

@@ -111,6 +111,75 @@ constexpr int CountLeadingZeros128(u128 x) noexcept {
     return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
 }
 
+// a × b in full, and ⌊(hi·2^64 + lo) / d⌋ for hi < d with d's top bit set.
+// Where the processor multiplies and divides 128 bits by 64 (x86-64, arm64)
+// the compiler's 128-bit arithmetic does it best; WebAssembly has 64-bit
+// operations only, and there the compiler calls general 128-bit routines, so
+// the same results come from 32-bit halves instead (the …Halves functions,
+// which every build has so that they are tested everywhere).
+constexpr u128 MulWideHalves(std::uint64_t a, std::uint64_t b) noexcept {
+    constexpr std::uint64_t kLow = 0xFFFFFFFF;
+    const std::uint64_t a0 = a & kLow, a1 = a >> 32, b0 = b & kLow, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t mid = (p00 >> 32) + (p01 & kLow) + (p10 & kLow);
+    const std::uint64_t high = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+    return (static_cast<u128>(high) << 64) | ((mid << 32) | (p00 & kLow));
+}
+
+// Two steps of long division in base 2^32 (Knuth's algorithm D; with d
+// normalised, each estimated digit is at most two too large).
+constexpr std::uint64_t DivWideHalves(std::uint64_t hi, std::uint64_t lo, std::uint64_t d) noexcept {
+    constexpr std::uint64_t kBase = std::uint64_t{1} << 32;
+    const std::uint64_t d1 = d >> 32, d0 = d & (kBase - 1);
+    const std::uint64_t n1 = lo >> 32, n0 = lo & (kBase - 1);
+    const auto digit = [&](std::uint64_t top, std::uint64_t next) {
+        std::uint64_t q = top / d1;
+        std::uint64_t r = top - q * d1;
+        while (q >= kBase || q * d0 > ((r << 32) | next)) {
+            --q;
+            r += d1;
+            if (r >= kBase) break;
+        }
+        return q;
+    };
+    const std::uint64_t q1 = digit(hi, n1);
+    const std::uint64_t rest = (hi << 32) + n1 - q1 * d;  // below d
+    const std::uint64_t q0 = digit(rest, n0);
+    return (q1 << 32) | q0;
+}
+
+// x × r in full for a signed x; from two 64-bit products (the high one stays
+// below 2^63 in size) where MulWide takes halves.
+constexpr __int128 MulBy32Halves(std::int64_t x, std::uint32_t r) noexcept {
+    const std::int64_t high = (x >> 32) * static_cast<std::int64_t>(r);
+    const std::uint64_t low = (static_cast<std::uint64_t>(x) & 0xFFFFFFFF) * r;
+    return static_cast<__int128>((static_cast<u128>(static_cast<__int128>(high)) << 32) + low);
+}
+
+constexpr __int128 MulBy32(std::int64_t x, std::uint32_t r) noexcept {
+#if defined(__wasm__)
+    return MulBy32Halves(x, r);
+#else
+    return static_cast<__int128>(x) * r;
+#endif
+}
+
+constexpr u128 MulWide(std::uint64_t a, std::uint64_t b) noexcept {
+#if defined(__wasm__)
+    return MulWideHalves(a, b);
+#else
+    return static_cast<u128>(a) * b;
+#endif
+}
+
+constexpr std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d) noexcept {
+#if defined(__wasm__)
+    return DivWideHalves(hi, lo, d);
+#else
+    return static_cast<std::uint64_t>(((static_cast<u128>(hi) << 64) | lo) / d);
+#endif
+}
+
 constexpr unsigned ExponentField(Extended x) noexcept { return x.SignExponent() & 0x7FFFu; }
 
 // A normal number: the operands of every inline path below.
@@ -185,7 +254,7 @@ inline Extended AddCore(bool sa, int ea, std::uint64_t ma, bool sb, int eb, std:
 }
 
 inline Extended MulCore(bool negative, int ea, std::uint64_t ma, int eb, std::uint64_t mb) {
-    u128 P = static_cast<u128>(ma) * mb;  // 2^126 ≤ P < 2^128
+    u128 P = MulWide(ma, mb);  // 2^126 ≤ P < 2^128
     int e = ea + eb - kBias;
     if ((P >> 127) != 0)
         ++e;
@@ -200,13 +269,13 @@ inline Extended DivCore(bool negative, int ea, std::uint64_t ma, int eb, std::ui
     std::uint64_t extra;
     if (ma >= mb) {
         // ma/mb in [1, 2): the 64 bits after its leading 1, and the remainder.
-        const std::uint64_t f = static_cast<std::uint64_t>((static_cast<u128>(ma - mb) << 64) / mb);
+        const std::uint64_t f = DivWide(ma - mb, 0, mb);
         const std::uint64_t r = 0 - f * mb;  // (ma − mb)·2^64 − f·mb, below mb
         q = kIntegerBit | (f >> 1);
         extra = (f << 63) | static_cast<std::uint64_t>(r != 0);
     } else {
         // ma/mb in (1/2, 1): 64 quotient bits; the remainder against mb/2 decides.
-        q = static_cast<std::uint64_t>((static_cast<u128>(ma) << 64) / mb);
+        q = DivWide(ma, 0, mb);
         const std::uint64_t r = 0 - q * mb;
         const std::uint64_t rest = mb - r;
         extra = r == 0 ? 0 : r < rest ? 1 : r == rest ? kIntegerBit : kIntegerBit | 1;
@@ -249,11 +318,11 @@ inline std::uint64_t IsqrtRem(u128 N, u128& remainder) {
     // (Were the bounds wrong, the arithmetic below would only wrap, never
     // misbehave, and the check at the end would catch it.)
     std::uint64_t R = static_cast<std::uint64_t>(s) << 33;
-    i128 D = static_cast<i128>(N - static_cast<u128>(R) * R);
-    R += static_cast<std::uint64_t>((static_cast<i128>(static_cast<std::int64_t>(D >> 46)) * r) >> 49);
-    D = static_cast<i128>(N - static_cast<u128>(R) * R);
-    R += static_cast<std::uint64_t>((static_cast<i128>(static_cast<std::int64_t>(D >> 24)) * r) >> 71);
-    u128 square = static_cast<u128>(R) * R;
+    i128 D = static_cast<i128>(N - MulWide(R, R));
+    R += static_cast<std::uint64_t>(MulBy32(static_cast<std::int64_t>(D >> 46), r) >> 49);
+    D = static_cast<i128>(N - MulWide(R, R));
+    R += static_cast<std::uint64_t>(MulBy32(static_cast<std::int64_t>(D >> 24), r) >> 71);
+    u128 square = MulWide(R, R);
     if (square > N) [[unlikely]] {  // one too large
         --R;
         square -= 2 * static_cast<u128>(R) + 1;

@@ -135,7 +135,9 @@ TEST_F(FormTest, RunControlTogglesTheTimerAndLocksWhatTheStepReads) {
         EXPECT_TRUE(form->Timer1.Enabled());
         EXPECT_EQ(form->Timer1.Interval(), c.interval);
         EXPECT_EQ(ticks.running, c.interval != 0);
-        if (c.interval != 0) EXPECT_EQ(ticks.interval, c.interval);
+        if (c.interval != 0) {
+            EXPECT_EQ(ticks.interval, c.interval);
+        }
         EXPECT_FALSE(edit1.enabled || edit2.enabled || sheet.enabled || start.enabled);
         EXPECT_TRUE(stop.enabled && clear.enabled);
         Press();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "hard_cases.h"
@@ -227,6 +228,39 @@ Extended Canonical(Extended v) {
     if ((v.SignExponent() & 0x7FFF) == 0 && (v.Significand() >> 63) != 0)
         return FromFields(v.SignBit(), 1, v.Significand());
     return v;
+}
+
+// The 64-bit-halves multiply and divide (the WebAssembly build's) against the
+// compiler's 128-bit arithmetic: the extremes, divisors just above 2^63 and
+// at 2^64 − 1 (where the estimated digits are most often too large), and a
+// seeded sweep.
+TEST(ExtendedType, WideMultiplyAndDivideFromHalves) {
+    using xf::detail::u128;
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    std::mt19937_64 rng(0x5EED);
+    const auto check = [](std::uint64_t a, std::uint64_t b, std::uint64_t hi, std::uint64_t lo, std::uint64_t d) {
+        SCOPED_TRACE(Hex(a) + " " + Hex(b) + " " + Hex(hi) + " " + Hex(lo) + " " + Hex(d));
+        EXPECT_TRUE(xf::detail::MulWideHalves(a, b) == static_cast<u128>(a) * b);
+        const auto x = static_cast<std::int64_t>(a);
+        const auto r = static_cast<std::uint32_t>(b);
+        EXPECT_TRUE(xf::detail::MulBy32Halves(x, r) == static_cast<__int128>(x) * r);
+        EXPECT_EQ(xf::detail::DivWideHalves(hi, lo, d), static_cast<std::uint64_t>(((static_cast<u128>(hi) << 64) | lo) / d));
+    };
+    const std::uint64_t edges[] = {0, 1, 0xFFFFFFFF, 0x100000000, kTop, kTop + 1, kMax - 1, kMax};
+    for (std::uint64_t a : edges)
+        for (std::uint64_t b : edges)
+            for (std::uint64_t d : {kTop, kTop + 1, kTop | 0xFFFFFFFF, kMax - 1, kMax}) {
+                check(a, b, a % d, b, d);
+                check(a, b, d - 1, b, d);
+            }
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t a = rng() >> (rng() % 64), b = rng() >> (rng() % 64);
+        std::uint64_t d = rng() | kTop;
+        if (i % 4 == 0) d = kTop | (rng() & 0xFFFFFFFF);     // low half only
+        if (i % 4 == 1) d = kMax - (rng() & 0xFFFF);         // next to 2^64
+        const std::uint64_t hi = i % 3 == 0 ? d - 1 - (rng() & 0xFF) : rng() % d;
+        check(a, b, hi, rng(), d);
+    }
 }
 
 TEST(ExtendedType, HardCasesAgainstTheReference) {
