@@ -232,6 +232,7 @@
   const sheet = {
     cols: 9, rows: 0, texts: [], col: 1, row: 1, anchorCol: 1, anchorRow: 1,
     editor: null, original: '', enabled: true, selecting: false,
+    widths: [], sizing: null,
   };
 
   function buildGrid(c) {
@@ -248,9 +249,16 @@
     sheet.cols = c.colCount;
     sheet.colWidth = c.colWidth;
     sheet.rowHeight = c.rowHeight;
+    sheet.widths = new Array(c.colCount).fill(c.colWidth);
     frame.appendChild(table);
     el[c.name] = table;
     el.gridFrame = frame;
+    // On the frame: the last column's border is the table's edge.
+    frame.addEventListener('pointerdown', borderPointerDown, true);
+    frame.addEventListener('pointermove', borderPointerMove, true);
+    frame.addEventListener('pointerup', borderPointerUp, true);
+    frame.addEventListener('pointercancel', borderPointerUp, true);
+    frame.addEventListener('dblclick', borderDoubleClick, true);
     table.addEventListener('keydown', gridKey);
     table.addEventListener('pointerdown', gridPointerDown);
     table.addEventListener('pointermove', gridPointerMove);
@@ -286,6 +294,7 @@
         if (fixed) cell.setAttribute('role', r === 0 ? 'columnheader' : 'rowheader');
         else cell.setAttribute('role', 'gridcell');
         cell.id = 'cell-' + col + '-' + r;
+        styleWidth(cell, sheet.widths[col]);
         const span = document.createElement('span');
         span.className = 'text';
         cell.appendChild(span);
@@ -333,6 +342,87 @@
     sheet.row = row;
     if (!extend) { sheet.anchorCol = col; sheet.anchorRow = row; }
     showSelection();
+    const td = cellNode(col, row);
+    if (td) scrollToCell(td);
+  }
+
+  // Widened columns can reach past the sheet's frame, which then scrolls.
+  function scrollToCell(td) {
+    const frame = el.gridFrame;
+    const left = td.offsetLeft, right = left + td.offsetWidth;
+    if (left < frame.scrollLeft) frame.scrollLeft = left;
+    else if (right > frame.scrollLeft + frame.clientWidth) frame.scrollLeft = right - frame.clientWidth;
+  }
+
+  // ---- column widths: as on the desktop, a drag of a column's right border in
+  // the fixed row resizes it, a double click there fits it to its texts, and
+  // neither while the sheet is locked.
+  const BorderGrip = 2;
+  const MinColumnWidth = 4;
+
+  function styleWidth(cell, w) {
+    cell.style.width = cell.style.minWidth = cell.style.maxWidth = w + 'px';
+  }
+
+  function setColumnWidth(col, w) {
+    sheet.widths[col] = w;
+    for (const tr of el.StringGrid1.rows) styleWidth(tr.cells[col], w);
+  }
+
+  // The column whose right border is within BorderGrip px (on the screen) of
+  // a point of the fixed row, or -1.
+  function columnBorderAt(e) {
+    const table = el.StringGrid1;
+    if (!sheet.enabled || table.rows.length === 0) return -1;
+    const row = table.rows[0].getBoundingClientRect();
+    if (e.clientY < row.top || e.clientY >= row.bottom) return -1;
+    let nearest = -1;
+    let distance = BorderGrip + 1;
+    const header = table.rows[0].cells;
+    for (let col = 0; col < header.length; ++col) {
+      const d = Math.abs(e.clientX - header[col].getBoundingClientRect().right);
+      if (d < distance) { distance = d; nearest = col; }
+    }
+    return nearest;
+  }
+
+  function borderPointerDown(e) {
+    const col = e.button === 0 ? columnBorderAt(e) : -1;
+    if (col < 0) return;
+    e.preventDefault();
+    e.stopPropagation();
+    if (sheet.editor) closeEditor(true);
+    el.gridFrame.setPointerCapture(e.pointerId);
+    sheet.sizing = { col, id: e.pointerId, x: e.clientX, width: sheet.widths[col] };
+  }
+
+  function borderPointerMove(e) {
+    const s = sheet.sizing;
+    if (s && e.pointerId === s.id) {
+      e.stopPropagation();
+      setColumnWidth(s.col, Math.max(MinColumnWidth, Math.round(s.width + (e.clientX - s.x) / scale.css)));
+      return;
+    }
+    el.gridFrame.style.cursor = !(e.buttons & 1) && columnBorderAt(e) >= 0 ? 'col-resize' : '';
+  }
+
+  function borderPointerUp(e) {
+    if (!sheet.sizing || e.pointerId !== sheet.sizing.id) return;
+    e.stopPropagation();
+    sheet.sizing = null;
+  }
+
+  // 2 px in from the left as the cells draw their text, 2 px to spare.
+  function borderDoubleClick(e) {
+    const col = e.button === 0 ? columnBorderAt(e) : -1;
+    if (col < 0) return;
+    e.preventDefault();
+    e.stopPropagation();
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = getComputedStyle(el.StringGrid1).font;
+    let widest = 0;
+    for (const tr of el.StringGrid1.rows) widest = Math.max(widest, context.measureText(tr.cells[col].textContent).width);
+    setColumnWidth(col, Math.max(MinColumnWidth, Math.ceil(widest) + 2 + 2));
   }
 
   function gridPointerDown(e) {

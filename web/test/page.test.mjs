@@ -265,6 +265,62 @@ test('the pop-up menu clears with its key, greys Start while running, and runnin
   await page.done();
 });
 
+test('a column widens by a drag of its header border, fits its texts by a double click there, and not while running', async () => {
+  const page = await newPage();
+  await mouseDrag(page, '-', 100, 50);
+  const width = (col, row = 1) => page.evaluate(([c, r]) => document.getElementById(`cell-${c}-${r}`).offsetWidth, [col, row]);
+  const textFits = (col) => page.evaluate((c) => {
+    const span = document.querySelector(`#cell-${c}-1 .text`);
+    return span.scrollWidth <= span.clientWidth;
+  }, col);
+  const border = async (col) => {
+    const r = await page.locator(`#cell-${col}-0`).boundingBox();
+    return { x: r.x + r.width, y: r.y + r.height / 2 };
+  };
+  const start = await width(7);
+  assert.equal(await textFits(7), false, 'the charge is cut at the designed width');
+
+  const scale = await page.evaluate(() => document.getElementById('Form1').getBoundingClientRect().width / document.getElementById('Form1').offsetWidth);
+  // A double click on the mass column's border fits it to its texts.
+  let b = await border(8);
+  await page.mouse.dblclick(b.x, b.y);
+  assert.equal(await textFits(8), true);
+  assert.ok(await width(8) > start, 'wider than designed');
+
+  // A drag of the charge column's border 30 px (of the window) to the right.
+  b = await border(7);
+  await page.mouse.move(b.x, b.y);
+  assert.equal(await page.evaluate(() => document.querySelector('.gridframe').style.cursor), 'col-resize');
+  await page.mouse.down();
+  await page.mouse.move(b.x + 15 * scale, b.y, { steps: 3 });
+  await page.mouse.move(b.x + 30 * scale, b.y, { steps: 3 });
+  await page.mouse.up();
+  assert.equal(await width(7), start + 30, 'every cell of the column');
+  assert.equal(await width(7, 0), start + 30, 'the header too');
+  assert.equal(await width(6), start, 'its neighbour keeps its width');
+  assert.equal(await page.locator('#StringGrid1 .editor').count(), 0, 'no editor opened');
+
+  // And a drag to the left narrows a column down to a few pixels, no less.
+  b = await border(1);
+  await page.mouse.move(b.x, b.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x - 200 * scale, b.y, { steps: 4 });
+  await page.mouse.up();
+  assert.equal(await width(1), 4 + (start - 50));
+
+  // Running, the sheet is locked: its borders do not move.
+  await page.click('#BitBtn1');
+  b = await border(2);
+  await page.mouse.move(b.x, b.y);
+  await page.mouse.down();
+  await page.mouse.move(b.x + 40 * scale, b.y, { steps: 3 });
+  await page.mouse.up();
+  await page.mouse.dblclick(b.x, b.y);
+  assert.equal(await width(2), start);
+  await page.click('#BitBtn1');
+  await page.done();
+});
+
 test('the tab order, Tab out of the sheet editor, and Enter as the default button', async () => {
   const page = await newPage();
   const focused = () => page.evaluate(() => document.activeElement.id);
