@@ -167,8 +167,8 @@ BENCHMARK(BM_strtold_l)->Unit(benchmark::kMicrosecond);
 // 1e21, either sign (so that half the sums are differences), and a few pairs
 // of close magnitudes where sums cancel.
 struct Operands {
-    std::vector<Extended> a, b, out;
-    std::vector<long double> la, lb, lout;
+    std::vector<Extended> a, b;
+    std::vector<long double> la, lb;
 };
 
 const Operands& OperandPairs() {
@@ -185,33 +185,31 @@ const Operands& OperandPairs() {
             o.la.push_back(ToLongDouble(o.a.back()));
             o.lb.push_back(ToLongDouble(o.b.back()));
         }
-        o.out.resize(count);
-        o.lout.resize(count);
         return o;
     }();
     return operands;
 }
 
-template <class Op>
-void SoftOperation(benchmark::State& state, Op op) {
-    Operands o = OperandPairs();
+// op over every pair, on a copy of the operands of one kind.
+template <class T, class Op>
+void Operation(benchmark::State& state, std::vector<T> a, std::vector<T> b, Op op) {
+    std::vector<T> out(a.size());
     for (auto _ : state) {
-        for (size_t i = 0; i < o.a.size(); ++i) o.out[i] = op(o.a[i], o.b[i]);
-        benchmark::DoNotOptimize(o.out.data());
+        for (size_t i = 0; i < a.size(); ++i) out[i] = op(a[i], b[i]);
+        benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(o.a.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(a.size()));
+}
+
+template <class Op>
+void SoftOperation(benchmark::State& state, Op op) {
+    Operation(state, OperandPairs().a, OperandPairs().b, op);
 }
 
 template <class Op>
 void X87Operation(benchmark::State& state, Op op) {
-    Operands o = OperandPairs();
-    for (auto _ : state) {
-        for (size_t i = 0; i < o.la.size(); ++i) o.lout[i] = op(o.la[i], o.lb[i]);
-        benchmark::DoNotOptimize(o.lout.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(o.la.size()));
+    Operation(state, OperandPairs().la, OperandPairs().lb, op);
 }
 
 namespace old = x87step::checked;

@@ -156,29 +156,19 @@ constexpr __int128 MulBy32Halves(std::int64_t x, std::uint32_t r) noexcept {
     return static_cast<__int128>((static_cast<u128>(static_cast<__int128>(high)) << 32) + low);
 }
 
-constexpr __int128 MulBy32(std::int64_t x, std::uint32_t r) noexcept {
 #if defined(__wasm__)
-    return MulBy32Halves(x, r);
-#else
-    return static_cast<__int128>(x) * r;
-#endif
-}
-
-constexpr u128 MulWide(std::uint64_t a, std::uint64_t b) noexcept {
-#if defined(__wasm__)
-    return MulWideHalves(a, b);
-#else
-    return static_cast<u128>(a) * b;
-#endif
-}
-
+constexpr u128 MulWide(std::uint64_t a, std::uint64_t b) noexcept { return MulWideHalves(a, b); }
 constexpr std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d) noexcept {
-#if defined(__wasm__)
     return DivWideHalves(hi, lo, d);
-#else
-    return static_cast<std::uint64_t>(((static_cast<u128>(hi) << 64) | lo) / d);
-#endif
 }
+constexpr __int128 MulBy32(std::int64_t x, std::uint32_t r) noexcept { return MulBy32Halves(x, r); }
+#else
+constexpr u128 MulWide(std::uint64_t a, std::uint64_t b) noexcept { return static_cast<u128>(a) * b; }
+constexpr std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_t d) noexcept {
+    return static_cast<std::uint64_t>(((static_cast<u128>(hi) << 64) | lo) / d);
+}
+constexpr __int128 MulBy32(std::int64_t x, std::uint32_t r) noexcept { return static_cast<__int128>(x) * r; }
+#endif
 
 constexpr unsigned ExponentField(Extended x) noexcept { return x.SignExponent() & 0x7FFFu; }
 

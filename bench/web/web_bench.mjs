@@ -14,7 +14,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { browser, nativeBuild, openPage, root, serve, site } from '../../web/test/support.mjs';
+import { browser, dragIcon, nativeBuild, openPage, root, serve, site } from '../../web/test/support.mjs';
 
 const which = process.argv.slice(2);
 const wanted = (name) => which.length === 0 || which.includes(name);
@@ -51,14 +51,7 @@ if (wanted('ticks')) {
   try {
     const context = await chromium.browser.newContext({ viewport: { width: 1024, height: 768 } });
     const page = await openPage(context, server.url);
-    const field = await page.locator('#Image3').boundingBox();
-    for (let i = 0; i < 8; ++i) {
-      const from = await page.locator(i % 2 ? '#Image2' : '#Image1').boundingBox();
-      await page.mouse.move(from.x + 8, from.y + 8);
-      await page.mouse.down();
-      await page.mouse.move(field.x + 40 + 70 * i, field.y + 40 + 25 * i, { steps: 3 });
-      await page.mouse.up();
-    }
+    for (let i = 0; i < 8; ++i) await dragIcon(page, i % 2 ? '#Image2' : '#Image1', 40 + 70 * i, 40 + 25 * i, 3);
     // 0.002 s gives the 1 ms interval (0.001 would give 0: the product lies below 1).
     await page.fill('#Edit2', '0.002');
     const rates = [];

@@ -110,3 +110,22 @@ public:
     std::vector<std::pair<std::string, std::string>> shown;
     bool keepOpen = false;
 };
+
+// Every control of the window as a fake, as the window's layout starts them,
+// and what the form is built over.
+struct FakeFormControls {
+    TForm1Controls Controls() {
+        return {window, image1, image2, field, sheet, button, edit1, edit2,
+                ticks, start, stop, clear, trails, zeroDifference};
+    }
+
+    FakeWindow window;
+    FakeImage image1, image2, field;
+    FakeSheet sheet;
+    FakeButton button;
+    FakeEdit edit1{"9000000000000000"}, edit2{"0.05"};
+    FakeScheduler ticks;
+    FakeMenuItem start{true}, stop{false}, clear{true};
+    FakeCheck trails, zeroDifference;
+    FakeReportView reports;
+};

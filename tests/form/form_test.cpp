@@ -10,7 +10,7 @@
 
 namespace {
 
-class FormTest : public ::testing::Test {
+class FormTest : public ::testing::Test, protected FakeFormControls {
 protected:
     void SetUp() override {
         for (TParticle& p : Particles) p.Init();
@@ -19,8 +19,7 @@ protected:
         Application.SetTitle("torvik");
         Application.SetReportView(&reports);
         Application.NowMs = [this] { return now; };
-        form = std::make_unique<TForm1>(TForm1Controls{window, image1, image2, field, sheet, button, edit1, edit2,
-                                                       ticks, start, stop, clear, trails, zeroDifference});
+        form = std::make_unique<TForm1>(Controls());
     }
     void TearDown() override {
         form.reset();
@@ -38,15 +37,6 @@ protected:
     void Press() { form->OnBitBtn1Click(&button); }
     std::string Cell(int col, int row) const { return sheet.Cells(col, row); }
 
-    FakeWindow window;
-    FakeImage image1, image2, field;
-    FakeSheet sheet;
-    FakeButton button;
-    FakeEdit edit1{"9000000000000000"}, edit2{"0.05"};
-    FakeScheduler ticks;
-    FakeMenuItem start{true}, stop{false}, clear{true};
-    FakeCheck trails, zeroDifference;
-    FakeReportView reports;
     std::int64_t now = 0;
     std::unique_ptr<TForm1> form;
 };

@@ -162,15 +162,14 @@ void Texts(std::ostringstream& out, Random& random) {
 
 // Whole steps through the window's behaviour, with the sheet edited between
 // them, and steps that fail part way.
-class Scene {
+class Scene : public FakeFormControls {
 public:
     Scene() {
         for (TParticle& p : Particles) p.Init();
         ParticleCount = 0;
         Application.SetTitle("torvik");
         Application.SetReportView(&reports);
-        form = std::make_unique<TForm1>(TForm1Controls{window, image1, image2, field, sheet, button, edit1, edit2,
-                                                       ticks, start, stop, clear, trails, zeroDifference});
+        form = std::make_unique<TForm1>(Controls());
     }
     ~Scene() {
         form.reset();
@@ -196,15 +195,6 @@ public:
         return text;
     }
 
-    FakeWindow window;
-    FakeImage image1, image2, field;
-    FakeSheet sheet;
-    FakeButton button;
-    FakeEdit edit1{"9000000000000000"}, edit2{"0.05"};
-    FakeScheduler ticks;
-    FakeMenuItem start{true}, stop{false}, clear{true};
-    FakeCheck trails, zeroDifference;
-    FakeReportView reports;
     std::unique_ptr<TForm1> form;
 };
 

@@ -247,8 +247,6 @@
     table.setAttribute('aria-description', c.ownHint);
     table.dataset.control = c.name;
     sheet.cols = c.colCount;
-    sheet.colWidth = c.colWidth;
-    sheet.rowHeight = c.rowHeight;
     sheet.widths = new Array(c.colCount).fill(c.colWidth);
     frame.appendChild(table);
     el[c.name] = table;

@@ -69,6 +69,17 @@ export async function openPage(context, url, options = {}) {
   return page;
 }
 
+// Drags an icon ('#Image1' the positron, '#Image2' the electron) with the
+// mouse to (x, y) px of the field's box on the screen.
+export async function dragIcon(page, icon, x, y, steps = 8) {
+  const field = await page.locator('#Image3').boundingBox();
+  const from = await page.locator(icon).boundingBox();
+  await page.mouse.move(from.x + 8, from.y + 8);
+  await page.mouse.down();
+  await page.mouse.move(field.x + x, field.y + y, { steps });
+  await page.mouse.up();
+}
+
 // The native helper that computes what the desktop program shows.
 export function native(args) {
   const helper = join(nativeBuild, 'tests/web/number_table');
