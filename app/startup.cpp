@@ -12,10 +12,10 @@
 #include "tstyle.h"
 
 void ConfigureApplication() {
-    QApplication::setApplicationName(QStringLiteral("torvik"));  // never a display name
+    QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));  // never a display name
     QApplication::setStyle(new TStyle);
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PictureImage("torvik.xpm"))));
-    Application.SetTitle("torvik");
+    Application.SetTitle(ApplicationTitle);
     static TQtReport report;
     Application.SetReportView(&report);
 

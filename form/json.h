@@ -26,7 +26,6 @@ public:
 
     // A member of an object; a null value when there is none.
     const TJson& operator[](const std::string& key) const;
-    bool Contains(const std::string& key) const { return kind_ == TKind::Object && object_.count(key) != 0; }
 
 private:
     class TReader;

@@ -10,12 +10,39 @@ TBounds ReadBounds(const TJson& o) {
     return {o["Left"].Int(), o["Top"].Int(), o["Width"].Int(), o["Height"].Int()};
 }
 
+TControlKind ReadKind(const std::string& className) {
+    static const struct {
+        const char* name;
+        TControlKind kind;
+    } kinds[] = {{"TImage", TControlKind::Image},   {"TLabel", TControlKind::Label},
+                 {"TStringGrid", TControlKind::StringGrid}, {"TBitBtn", TControlKind::BitBtn},
+                 {"TEdit", TControlKind::Edit},     {"TCheckBox", TControlKind::CheckBox}};
+    for (const auto& k : kinds)
+        if (className == k.name) return k.kind;
+    throw Exception("レイアウトの部品の種類が分かりません: " + className);
+}
+
 }  // namespace
 
 const TControlLayout& TLayout::Control(std::string_view name) const {
     for (const TControlLayout& c : Controls)
         if (c.Name == name) return c;
     throw Exception("レイアウトの部品がありません: " + std::string(name));
+}
+
+const std::string& TLayout::HintFor(std::string_view name) const {
+    for (const TControlLayout& c : Controls)
+        if (c.Name == name && !c.Hint.empty()) return c.Hint;
+    return Hint;
+}
+
+std::string TLayout::AccessibleName(std::string_view name) const {
+    for (const TControlLayout& label : Controls)
+        if (label.Kind == TControlKind::Label && label.FocusControl == name) return label.Caption;
+    const TControlLayout& c = Control(name);
+    if (!c.Caption.empty()) return c.Caption;
+    const std::string& hint = HintFor(name);
+    return hint.substr(0, hint.find("："));
 }
 
 TLayout ReadLayout(std::string_view json) {
@@ -31,6 +58,8 @@ TLayout ReadLayout(std::string_view json) {
     for (const TJson& c : root["Controls"].Array()) {
         TControlLayout control;
         control.Name = c["Name"].String();
+        control.Kind = ReadKind(c["Class"].String());
+        control.FocusControl = c["FocusControl"].String();
         control.Bounds = ReadBounds(c);
         control.Caption = c["Caption"].String();
         control.Hint = c["Hint"].String();

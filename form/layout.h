@@ -12,10 +12,15 @@ struct TBounds {
     int Left = 0, Top = 0, Width = 0, Height = 0;  // px
 };
 
+// What a control of the layout is, by its class there.
+enum class TControlKind { Image, Label, StringGrid, BitBtn, Edit, CheckBox };
+
 struct TControlLayout {
     std::string Name;
+    TControlKind Kind = TControlKind::Label;
     TBounds Bounds;
     std::string Caption;  // labels, check boxes
+    std::string FocusControl;  // a label: the control it names (and gives the focus to)
     std::string Hint;     // empty: the window's hint shows
     std::string Text;     // input fields: the default text, numbers written with "."
     std::string Picture;  // images: a picture of WindowPicture
@@ -47,6 +52,14 @@ struct TLayout {
 
     // A control by name; throws Exception when the layout has none.
     const TControlLayout& Control(std::string_view name) const;
+    // The hint shown over a control: its own, or the window's when it has
+    // none (also for a name the layout does not have, such as the window's).
+    const std::string& HintFor(std::string_view name) const;
+    // What assistive technology calls a control: an input field the caption of
+    // the label that names it, a label or check box its caption, any other
+    // control its hint up to the full-width colon ("陽電子：画面上方に…" names
+    // the positron icon "陽電子"). Its description is its own hint.
+    std::string AccessibleName(std::string_view name) const;
 };
 
 // Hints show after the mouse has rested this long on a control, and go again

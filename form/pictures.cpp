@@ -1,11 +1,13 @@
 #include "pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 
 #include "errors.h"
+#include "layout.h"
 
 namespace {
 #include "electron.xpm"
@@ -62,4 +64,30 @@ const TPicture& WindowPicture(std::string_view name) {
     if (name == "glyphs.xpm") return glyphs;
     if (name == "torvik.xpm") return icon;
     throw Exception("画像を読み込めません: " + std::string(name));
+}
+
+const TPicture& IconPicture(TIcon icon) {
+    return WindowPicture(Unit1Layout().Control(icon == TIcon::Positron ? "Image1" : "Image2").Picture);
+}
+
+int ButtonGlyphIndex(bool enabled, bool down, int numGlyphs) {
+    if (!enabled) return numGlyphs > 1 ? 1 : 0;
+    if (down) return numGlyphs > 2 ? 2 : 0;
+    return 0;
+}
+
+TPicture ButtonGlyph(const TPicture& strip, int numGlyphs, int index) {
+    numGlyphs = std::max(1, numGlyphs);
+    if (index < 0 || index >= numGlyphs || strip.Height == 0) throw Exception("ボタンの絵がありません");
+    TPicture glyph;
+    glyph.Width = strip.Width / numGlyphs;
+    glyph.Height = strip.Height;
+    glyph.Pixels.reserve(static_cast<std::size_t>(glyph.Width * glyph.Height));
+    const std::uint32_t transparent = strip.Pixel(0, strip.Height - 1);
+    for (int y = 0; y < glyph.Height; ++y)
+        for (int x = 0; x < glyph.Width; ++x) {
+            const std::uint32_t argb = strip.Pixel(index * glyph.Width + x, y);
+            glyph.Pixels.push_back(argb == transparent ? 0u : argb);
+        }
+    return glyph;
 }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "particle.h"  // TIcon
+
 struct TPicture {
     int Width = 0;
     int Height = 0;
@@ -22,3 +24,16 @@ TPicture DecodeXpm(const char* const* xpm);
 // A picture of the window by the file name the layout gives ("positron.xpm",
 // "electron.xpm", "glyphs.xpm", "torvik.xpm"); throws Exception for others.
 const TPicture& WindowPicture(std::string_view name);
+
+// The picture a particle of a kind is drawn with on the field: the one its
+// icon below the field shows (Image1 the positron, Image2 the electron).
+const TPicture& IconPicture(TIcon icon);
+
+// The glyph the start/stop button shows: 0 normally, 1 while it is disabled,
+// 2 while it is held down; a strip with fewer glyphs shows its first instead.
+int ButtonGlyphIndex(bool enabled, bool down, int numGlyphs);
+
+// One glyph of a strip of `numGlyphs` side by side, with the strip's
+// bottom-left colour made transparent (0) wherever it occurs, as a button
+// shows its glyph. Throws Exception for an index outside the strip.
+TPicture ButtonGlyph(const TPicture& strip, int numGlyphs, int index);

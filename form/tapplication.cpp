@@ -37,7 +37,6 @@ void TApplication::HandleException(std::exception_ptr error) noexcept {
     try {
         try {
             std::rethrow_exception(error);
-        } catch (const EAbort&) {
         } catch (const Exception& e) {
             ShowException(e);
         } catch (...) {

@@ -12,11 +12,14 @@
 #include "controls.h"
 #include "errors.h"
 
+// The application's title, the caption of every error report.
+constexpr char ApplicationTitle[] = "torvik";
+
 class TApplication {
 public:
     TApplication();
 
-    // The title: the caption of every error report ("torvik").
+    // The title: the caption of every error report (ApplicationTitle).
     void SetTitle(std::string title) { title_ = std::move(title); }
     const std::string& Title() const { return title_; }
 
@@ -26,8 +29,8 @@ public:
     // Shows one error in the report box; at most one report is open at a
     // time: an error raised while one is open is dropped.
     void ShowException(const Exception& e);
-    // What a handler does with what it threw: EAbort is silent, an Exception
-    // is shown, anything else is shown as an Exception without text.
+    // What a handler does with what it threw: an Exception is shown, anything
+    // else is shown as an Exception without text.
     void HandleException(std::exception_ptr error) noexcept;
     // The front end's word that the report box has closed.
     void ReportClosed();

@@ -6,7 +6,7 @@
 
 TForm1* Form1 = nullptr;
 
-const char* const TForm1::HeaderTexts[8] = {"　位置x", "　位置y", "　速度x", "　速度y",
+const char* const TForm1::HeaderTexts[SheetColCount - colX] = {"　位置x", "　位置y", "　速度x", "　速度y",
                                             "加速度x", "加速度y", "　電荷", "　質量"};
 const char TForm1::CountPrefix[] = "トルヴィク - 粒子数：";
 const char TForm1::FullWarning[] = "　※これ以上は粒子を置けません！";
@@ -28,7 +28,7 @@ TForm1::TForm1(const TForm1Controls& c)
       ArrowREqualZero(c.ArrowREqualZero) {
     Timer1.OnTimer = [this] { OnTimer1Tick(); };
     Timer1.SetEnabled(Unit1Layout().Timer1Enabled);
-    for (int col = 1; col <= 8; ++col) StringGrid1.SetCells(col, 0, HeaderTexts[col - 1]);
+    for (int col = colX; col < SheetColCount; ++col) StringGrid1.SetCells(col, 0, HeaderTexts[col - colX]);
     ParticleField = &Image3;
     ParticleSheet = &StringGrid1;
     Form1 = this;
@@ -102,7 +102,7 @@ void TForm1::Timer1Timer(const TControl*) {
 void TForm1::ClearClick(const TControl*) {
     for (TParticle& particle : Particles) particle.Init();
     for (int r = 1; r <= ParticleCount; ++r)
-        for (int c = 0; c < 9; ++c) StringGrid1.SetCells(c, r, std::string());
+        for (int c = colLabel; c < SheetColCount; ++c) StringGrid1.SetCells(c, r, std::string());
     ParticleCount = 0;
     Window.SetCaption(CountPrefix);
     Image3.Clear();

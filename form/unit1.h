@@ -13,6 +13,7 @@
 #include "controls.h"
 #include "extended.h"
 #include "layout.h"
+#include "sheet.h"
 #include "ttimer.h"
 
 // The front end's controls, named as in the layout.
@@ -88,7 +89,7 @@ public:
     // numbers with "."; they show with the decimal symbol in use.
     static std::string DefaultText(const TControlLayout& control);
 
-    static const char* const HeaderTexts[8];  // row 0, columns 1 to 8
+    static const char* const HeaderTexts[SheetColCount - colX];  // row 0, columns colX to colMass
     static const char CountPrefix[];          // the caption before the count
     static const char FullWarning[];          // after the count of a full table
 };

@@ -42,9 +42,3 @@ class EOutOfResources : public Exception {
 public:
     EOutOfResources() : Exception("タイマーを取得できません") {}
 };
-
-// A silent error: it ends a handler without a report. Nothing in the program
-// raises it; the report leaves it out all the same.
-class EAbort : public Exception {
-    using Exception::Exception;
-};

@@ -5,27 +5,22 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "timage.h"  // PictureImage
+
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {}
 
-void TBitBtn::SetGlyph(const QImage& strip, int numGlyphs) {
-    numGlyphs_ = std::max(1, numGlyphs);
-    strip_ = strip.convertToFormat(QImage::Format_ARGB32);
-    const QRgb transparent = strip_.pixel(0, strip_.height() - 1);
-    for (int y = 0; y < strip_.height(); ++y)
-        for (int x = 0; x < strip_.width(); ++x)
-            if (strip_.pixel(x, y) == transparent) strip_.setPixel(x, y, qRgba(0, 0, 0, 0));
+void TBitBtn::SetGlyph(const TPicture& strip, int numGlyphs) {
+    glyphs_.clear();
+    for (int i = 0; i < std::max(1, numGlyphs); ++i) glyphs_.push_back(PictureImage(ButtonGlyph(strip, numGlyphs, i)));
     update();
 }
 
 int TBitBtn::GlyphIndex() const {
-    if (!isEnabled()) return numGlyphs_ > 1 ? 1 : 0;
-    if (isDown()) return numGlyphs_ > 2 ? 2 : 0;
-    return 0;
+    return ButtonGlyphIndex(isEnabled(), isDown(), static_cast<int>(glyphs_.size()));
 }
 
 QImage TBitBtn::GlyphImage(int index) const {
-    const int w = strip_.width() / numGlyphs_;
-    return strip_.copy(index * w, 0, w, strip_.height());
+    return index >= 0 && index < static_cast<int>(glyphs_.size()) ? glyphs_[static_cast<std::size_t>(index)] : QImage();
 }
 
 void TBitBtn::paintEvent(QPaintEvent*) {
@@ -35,7 +30,7 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     option.text.clear();
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButton, option);
-    if (strip_.isNull()) return;
+    if (glyphs_.empty()) return;
     const QImage glyph = GlyphImage(GlyphIndex());
     QPoint at((width() - glyph.width()) / 2, (height() - glyph.height()) / 2);
     if (isDown()) at += QPoint(1, 1);  // the pressed face shifts its content

@@ -9,16 +9,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "controls.h"
+#include <vector>
 
-// A push button that shows one 16×16 glyph of a strip of NumGlyphs: glyph 0
-// normally, 1 when disabled, 2 while held down. The colour of the strip's
-// bottom-left pixel is transparent. The window's default button when Default.
+#include "controls.h"
+#include "pictures.h"
+
+// A push button that shows one 16×16 glyph of a strip of NumGlyphs, chosen and
+// cut as ButtonGlyphIndex and ButtonGlyph say. The window's default button
+// when Default.
 class TBitBtn : public QPushButton, public TControl {
     Q_OBJECT
 public:
     explicit TBitBtn(QWidget* parent);
-    void SetGlyph(const QImage& strip, int numGlyphs);
+    void SetGlyph(const TPicture& strip, int numGlyphs);
     // The glyph the button shows in its present state.
     int GlyphIndex() const;
     QImage GlyphImage(int index) const;
@@ -28,8 +31,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QImage strip_;
-    int numGlyphs_ = 1;
+    std::vector<QImage> glyphs_;
 };
 
 // A check box whose caption stands on the left and whose box on the right.

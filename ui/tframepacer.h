@@ -10,7 +10,6 @@
 class TFramePacer {
 public:
     static constexpr int FrameMs = 16;       // pictures: one screen frame
-    static constexpr int TextFrameMs = 40;   // numbers in the sheet
 
     explicit TFramePacer(QWidget* target, int frameMs = FrameMs) : target_(target), frameMs_(frameMs) {
         timer_.setSingleShot(true);

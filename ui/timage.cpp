@@ -6,10 +6,10 @@
 #include <QPainter>
 
 #include "pictures.h"
-#include "tapplication.h"  // Guarded
 
-QImage PictureImage(const std::string& name) {
-    const TPicture& picture = WindowPicture(name);
+QImage PictureImage(const std::string& name) { return PictureImage(WindowPicture(name)); }
+
+QImage PictureImage(const TPicture& picture) {
     QImage image(picture.Width, picture.Height, QImage::Format_ARGB32);
     for (int y = 0; y < picture.Height; ++y)
         for (int x = 0; x < picture.Width; ++x) image.setPixel(x, y, picture.Pixel(x, y));
@@ -43,8 +43,10 @@ void TImage::CopyImage(int x, int y, const QImage& image) {
 }
 
 void TImage::DrawIcon(int x, int y, TIcon icon) {
-    const QImage* image = icon == TIcon::Positron ? PositronIcon : ElectronIcon;
-    if (image) CopyImage(x, y, *image);
+    // Converted once: a tick draws up to eight.
+    static const QImage positron = PictureImage(IconPicture(TIcon::Positron)).convertToFormat(QImage::Format_RGB32);
+    static const QImage electron = PictureImage(IconPicture(TIcon::Electron)).convertToFormat(QImage::Format_RGB32);
+    CopyImage(x, y, icon == TIcon::Positron ? positron : electron);
 }
 
 void TImage::paintEvent(QPaintEvent*) {
@@ -94,7 +96,7 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
 
 bool TImage::AskDragOver(TImage* source, QPoint pos, TDragState state) {
     bool accept = true;
-    if (OnDragOver) Guarded([&] { OnDragOver(source, pos.x(), pos.y(), state, accept); });
+    if (OnDragOver) OnDragOver(source, pos.x(), pos.y(), state, accept);
     return accept;
 }
 
@@ -130,5 +132,5 @@ void TImage::dropEvent(QDropEvent* event) {
     // Asked once more at the release; the drop follows only if accepted.
     if (!AskDragOver(source, pos, TDragState::dsDragMove)) return event->ignore();
     event->acceptProposedAction();
-    if (OnDragDrop) Guarded([&] { OnDragDrop(source, pos.x(), pos.y()); });
+    if (OnDragDrop) OnDragDrop(source, pos.x(), pos.y());
 }

@@ -11,12 +11,14 @@
 #include <string>
 
 #include "controls.h"
+#include "pictures.h"
 #include "tframepacer.h"
 
 enum class TDragMode { dmManual, dmAutomatic };
 
 // A picture of the window (WindowPicture) as a Qt image, ARGB32.
 QImage PictureImage(const std::string& name);
+QImage PictureImage(const TPicture& picture);
 
 class TImage : public QWidget, public TImageControl {
     Q_OBJECT
@@ -36,13 +38,10 @@ public:
     TDragMode DragMode = TDragMode::dmManual;
 
     // Drop target: called with the source control and the pointer in this
-    // control's pixels. OnDragOver starts with accept = true.
+    // control's pixels. OnDragOver starts with accept = true. Both are the
+    // window's guarded entry points, which let nothing escape.
     std::function<void(TImage* source, int x, int y, TDragState state, bool& accept)> OnDragOver;
     std::function<void(TImage* source, int x, int y)> OnDragDrop;
-
-    // The icons for the field's particles, set by the window.
-    const QImage* PositronIcon = nullptr;
-    const QImage* ElectronIcon = nullptr;
 
     // TField
     void Clear() override { ClearPicture(); }

@@ -106,10 +106,6 @@ TQtForm1::TQtForm1(QWidget* owner)
     connect(Stop, &QAction::triggered, this, [this] { Form->OnBitBtn1Click(Stop); });
     connect(Clear, &QAction::triggered, this, [this] { Form->OnClearClick(Clear); });
     Ticks->OnTick = [this] { Form->Timer1.Tick(); };
-
-    // Icons for the field's particles.
-    Image3->PositronIcon = &Image1->Picture();
-    Image3->ElectronIcon = &Image2->Picture();
     qApp->installEventFilter(this);
 }
 
@@ -155,7 +151,7 @@ void TQtForm1::BuildFromLayout() {
             grid->SetDefaultRowHeight(c.DefaultRowHeight);
             grid->SetRowCount(c.RowCount);
         } else if (auto* button = qobject_cast<TBitBtn*>(w)) {
-            button->SetGlyph(PictureImage(c.Glyph), c.NumGlyphs);
+            button->SetGlyph(WindowPicture(c.Glyph), c.NumGlyphs);
             button->setDefault(c.Default);
         } else if (auto* edit = qobject_cast<TEdit*>(w)) {
             edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
@@ -178,24 +174,15 @@ void TQtForm1::BuildFromLayout() {
     }
     for (TImage* image : {Image1, Image2, Image3}) image->setFocusPolicy(Qt::NoFocus);
 
-    // Names for assistive technology, without changing anything on screen: a
-    // field is named by the label above it, a check box by its caption, every
-    // other control by its hint (up to the colon); the hint describes it.
-    Label1->setBuddy(Edit1);
-    Label2->setBuddy(Edit2);
+    // Names for assistive technology, without changing anything on screen, as
+    // the layout gives them; a label names its field and gives it the focus.
     setAccessibleDescription(toolTip());
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        QString name;
-        if (w == Edit1 || w == Edit2)
-            name = (w == Edit1 ? Label1 : Label2)->text();
-        else if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
-            name = button->text();
-        else if (auto* label = qobject_cast<QLabel*>(w))
-            name = label->text();
-        else
-            name = w->toolTip().section(QChar(0xFF1A), 0, 0);
-        w->setAccessibleName(name);
-        w->setAccessibleDescription(w->toolTip());
+    for (const TControlLayout& c : layout.Controls) {
+        auto* w = findChild<QWidget*>(Q(c.Name), Qt::FindDirectChildrenOnly);
+        w->setAccessibleName(Q(layout.AccessibleName(c.Name)));
+        w->setAccessibleDescription(Q(c.Hint));
+        if (auto* label = qobject_cast<QLabel*>(w); label && !c.FocusControl.empty())
+            label->setBuddy(findChild<QWidget*>(Q(c.FocusControl), Qt::FindDirectChildrenOnly));
     }
 
     for (const TMenuItemLayout& item : layout.PopupControll) {

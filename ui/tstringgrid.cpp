@@ -48,12 +48,13 @@ bool TStringGridModel::setData(const QModelIndex& index, const QVariant& value, 
 }
 
 Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
-    if (index.row() < TStringGrid::FixedRows || index.column() < TStringGrid::FixedCols) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    if (index.row() < SheetFixedRows || index.column() < SheetFixedCols) return Qt::NoItemFlags;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    return SheetCellEditable(index.column(), index.row(), rowCount_, editable_) ? flags | Qt::ItemIsEditable : flags;
 }
 
 TStringGrid::TStringGrid(QWidget* parent)
-    : QTableView(parent), model_(new TStringGridModel(9, 2, this)), pacer_(viewport(), TFramePacer::TextFrameMs) {
+    : QTableView(parent), model_(new TStringGridModel(SheetColCount, SheetFixedRows + 1, this)), pacer_(viewport(), SheetFrameMs) {
     setModel(model_);
     setItemDelegate(new TGridCellDelegate(this));
     horizontalHeader()->hide();
@@ -102,7 +103,7 @@ void TStringGrid::changeEvent(QEvent* event) {
 void TStringGrid::SetRowCount(int rows) {
     model_->SetRowCount(rows);
     for (int r = 0; r < rows; ++r) setRowHeight(r, rowHeight_ + 1);
-    if (!currentIndex().isValid() && rows > FixedRows) setCurrentIndex(model_->index(FixedRows, FixedCols));
+    if (!currentIndex().isValid() && rows > SheetFixedRows) setCurrentIndex(model_->index(SheetFixedRows, SheetFixedCols));
 }
 
 // Qt draws the grid line inside a section, the grid beside it: one more pixel.

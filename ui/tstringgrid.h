@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "controls.h"
+#include "sheet.h"
 #include "tframepacer.h"
 
 class TStringGridModel : public QAbstractTableModel {
@@ -21,6 +22,8 @@ public:
     void SetCell(int col, int row, const QString& text);
     int RowCount() const { return rowCount_; }
     void SetRowCount(int rows);
+    // Whether value cells take typed text (SheetCellEditable): not while locked.
+    void SetEditable(bool editable) { editable_ = editable; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -34,6 +37,7 @@ private:
     QHash<quint64, QString> cells_;
     int colCount_;
     int rowCount_;
+    bool editable_ = true;
 };
 
 class TStringGrid : public QTableView, public TSheetControl {
@@ -41,14 +45,14 @@ class TStringGrid : public QTableView, public TSheetControl {
 public:
     explicit TStringGrid(QWidget* parent);
 
-    static constexpr int FixedCols = 1;
-    static constexpr int FixedRows = 1;
-
     QString Cell(int col, int row) const { return model_->Cell(col, row); }
     void SetCell(int col, int row, const QString& text) { model_->SetCell(col, row, text); }
     int RowCount() const override { return model_->RowCount(); }
     void SetRowCount(int rows) override;
-    void SetEnabled(bool enabled) override { setEnabled(enabled); }
+    void SetEnabled(bool enabled) override {
+        model_->SetEditable(enabled);
+        setEnabled(enabled);
+    }
     int ColCount() const { return model_->columnCount(); }
     void SetDefaultColWidth(int width);    // px, without the grid line
     void SetDefaultRowHeight(int height);  // px, without the grid line

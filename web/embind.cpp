@@ -15,7 +15,7 @@ using emscripten::val;
 
 namespace {
 
-// The page's view object (web/site/torvik.js), reached through embind.
+// The page's view object (made in web/site/page.js), reached through embind.
 class TJsView final : public TWebView {
 public:
     explicit TJsView(val view) : view_(std::move(view)) {}
@@ -51,38 +51,35 @@ val Bytes(const std::vector<std::uint8_t>& bytes) {
 }
 
 // A picture for the page: its size and its RGBA bytes.
-val PictureValue(int width, int height, const std::vector<std::uint8_t>& rgba) {
-    val picture = val::object();
-    picture.set("width", width);
-    picture.set("height", height);
-    picture.set("rgba", Bytes(rgba));
-    return picture;
+val PictureValue(const TPicture& picture) {
+    val out = val::object();
+    out.set("width", picture.Width);
+    out.set("height", picture.Height);
+    out.set("rgba", Bytes(TWebForm1::Rgba(picture)));
+    return out;
 }
 
-val Picture(const std::string& name) {
-    int width = 0, height = 0;
-    const std::vector<std::uint8_t> rgba = TWebForm1::PictureRgba(name, width, height);
-    return PictureValue(width, height, rgba);
-}
+val Picture(const std::string& name) { return PictureValue(WindowPicture(name)); }
 
 // The icon the field draws for a TIcon (the drawing list's fourth number).
-val FieldIcon(int icon) {
-    return Picture(static_cast<TIcon>(icon) == TIcon::Positron ? "positron.xpm" : "electron.xpm");
-}
+val FieldIcon(int icon) { return PictureValue(IconPicture(static_cast<TIcon>(icon))); }
 
 val Glyph(int index) {
-    int width = 0, height = 0;
-    const std::vector<std::uint8_t> rgba = TWebForm1::GlyphRgba(index, width, height);
-    return PictureValue(width, height, rgba);
+    const TControlLayout& button = Unit1Layout().Control("BitBtn1");
+    return PictureValue(ButtonGlyph(WindowPicture(button.Glyph), button.NumGlyphs, index));
 }
 
-const char* Kind(const std::string& name) {
-    if (name.rfind("Image", 0) == 0) return "image";
-    if (name.rfind("Label", 0) == 0) return "label";
-    if (name == "StringGrid1") return "grid";
-    if (name == "BitBtn1") return "button";
-    if (name.rfind("Edit", 0) == 0) return "edit";
-    return "check";
+// The element the page builds for a control of the layout.
+const char* Kind(TControlKind kind) {
+    switch (kind) {
+    case TControlKind::Image: return "image";
+    case TControlKind::Label: return "label";
+    case TControlKind::StringGrid: return "grid";
+    case TControlKind::BitBtn: return "button";
+    case TControlKind::Edit: return "edit";
+    case TControlKind::CheckBox: return "check";
+    }
+    return "";
 }
 
 // The layout as the page builds its elements from it, with the texts as the
@@ -105,14 +102,16 @@ val Layout() {
     for (const TControlLayout& c : layout.Controls) {
         val control = val::object();
         control.set("name", c.Name);
-        control.set("kind", std::string(Kind(c.Name)));
+        control.set("kind", std::string(Kind(c.Kind)));
         control.set("left", c.Bounds.Left);
         control.set("top", c.Bounds.Top);
         control.set("width", c.Bounds.Width);
         control.set("height", c.Bounds.Height);
         control.set("caption", c.Caption);
         control.set("ownHint", c.Hint);
-        control.set("hint", TWebForm1::HintFor(c.Name));
+        control.set("hint", layout.HintFor(c.Name));
+        control.set("accessibleName", layout.AccessibleName(c.Name));
+        control.set("focusControl", c.FocusControl);
         control.set("text", TForm1::DefaultText(c));
         control.set("picture", c.Picture);
         control.set("numGlyphs", c.NumGlyphs);
@@ -211,7 +210,7 @@ val SheetTexts() {
 }
 
 int GlyphIndex(bool enabled, bool down) {
-    return TWebForm1::GlyphIndex(enabled, down, Unit1Layout().Control("BitBtn1").NumGlyphs);
+    return ButtonGlyphIndex(enabled, down, Unit1Layout().Control("BitBtn1").NumGlyphs);
 }
 
 }  // namespace

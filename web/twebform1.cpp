@@ -6,17 +6,6 @@
 #include "pictures.h"
 #include "tapplication.h"
 
-namespace {
-
-void AppendRgba(std::vector<std::uint8_t>& out, std::uint32_t argb) {
-    out.push_back(static_cast<std::uint8_t>(argb >> 16));
-    out.push_back(static_cast<std::uint8_t>(argb >> 8));
-    out.push_back(static_cast<std::uint8_t>(argb));
-    out.push_back(static_cast<std::uint8_t>(argb >> 24));
-}
-
-}  // namespace
-
 TWebField::TWebField(int width, int height, TWebView& view)
     : width_(width), height_(height), view_(view), rgba_(static_cast<std::size_t>(width * height) * 4) {}
 
@@ -52,7 +41,7 @@ void TWebField::DrawIcon(int x, int y, TIcon icon) {
         hasPicture_ = true;
         Record(NewPicture, 0, 0, 0);
     }
-    const TPicture& picture = WindowPicture(icon == TIcon::Positron ? "positron.xpm" : "electron.xpm");
+    const TPicture& picture = IconPicture(icon);
     for (int py = 0; py < picture.Height; ++py) {
         const int fy = y + py;
         if (fy < 0 || fy >= height_) continue;
@@ -95,7 +84,7 @@ void TWebSheet::SetEnabled(bool enabled) {
 }
 
 bool TWebSheet::Edit(int col, int row, const std::string& text) {
-    if (!enabled_ || col < FixedCols || row < FixedRows || col >= colCount_ || row >= rowCount_) return false;
+    if (col >= colCount_ || !SheetCellEditable(col, row, rowCount_, enabled_)) return false;
     SetCells(col, row, text);
     return true;
 }
@@ -119,7 +108,7 @@ TWebForm1::TWebForm1(TWebView& view, std::function<double()> nowMs)
       drawLocus("drawLocus", view),
       ArrowREqualZero("ArrowREqualZero", view),
       Report(view) {
-    Application.SetTitle("torvik");
+    Application.SetTitle(ApplicationTitle);
     Application.SetReportView(&Report);
     Window.SetCaption(Unit1Layout().Caption);
     Form = std::make_unique<TForm1>(TForm1Controls{Window, Image1, Image2, Image3, StringGrid1, BitBtn1, Edit1, Edit2,
@@ -159,43 +148,14 @@ void TWebForm1::DragDrop(const std::string& source, int x, int y) {
     if (const TControl* control = Source(source)) Form->OnImage3DragDrop(control, x, y);
 }
 
-const std::string& TWebForm1::HintFor(const std::string& control) {
-    const TLayout& layout = Unit1Layout();
-    for (const TControlLayout& c : layout.Controls)
-        if (c.Name == control && !c.Hint.empty()) return c.Hint;
-    return layout.Hint;
-}
-
-int TWebForm1::GlyphIndex(bool enabled, bool down, int numGlyphs) {
-    if (!enabled) return numGlyphs > 1 ? 1 : 0;
-    if (down) return numGlyphs > 2 ? 2 : 0;
-    return 0;
-}
-
-std::vector<std::uint8_t> TWebForm1::GlyphRgba(int index, int& width, int& height) {
-    const TControlLayout& button = Unit1Layout().Control("BitBtn1");
-    const TPicture& strip = WindowPicture(button.Glyph);
-    const int numGlyphs = std::max(1, button.NumGlyphs);
-    width = strip.Width / numGlyphs;
-    height = strip.Height;
-    if (index < 0 || index >= numGlyphs) throw Exception("ボタンの絵がありません");
-    const std::uint32_t transparent = strip.Pixel(0, strip.Height - 1);
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(static_cast<std::size_t>(width * height) * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t argb = strip.Pixel(index * width + x, y);
-            AppendRgba(rgba, argb == transparent ? 0u : argb);
-        }
-    return rgba;
-}
-
-std::vector<std::uint8_t> TWebForm1::PictureRgba(const std::string& name, int& width, int& height) {
-    const TPicture& picture = WindowPicture(name);
-    width = picture.Width;
-    height = picture.Height;
+std::vector<std::uint8_t> TWebForm1::Rgba(const TPicture& picture) {
     std::vector<std::uint8_t> rgba;
     rgba.reserve(picture.Pixels.size() * 4);
-    for (std::uint32_t argb : picture.Pixels) AppendRgba(rgba, argb);
+    for (std::uint32_t argb : picture.Pixels) {
+        rgba.push_back(static_cast<std::uint8_t>(argb >> 16));
+        rgba.push_back(static_cast<std::uint8_t>(argb >> 8));
+        rgba.push_back(static_cast<std::uint8_t>(argb));
+        rgba.push_back(static_cast<std::uint8_t>(argb >> 24));
+    }
     return rgba;
 }

@@ -13,6 +13,7 @@
 
 #include "controls.h"
 #include "layout.h"
+#include "pictures.h"
 #include "twebticker.h"
 #include "twebview.h"
 #include "unit1.h"
@@ -76,10 +77,8 @@ public:
     bool Enabled() const { return enabled_; }
     std::uint32_t Version() const { return version_; }
     // The user typed into a cell's editor: stored at once, as it stands.
-    // Only value cells of the rows shown take text, and only while the sheet is enabled.
+    // Only the cells SheetCellEditable names take text.
     bool Edit(int col, int row, const std::string& text);
-    static constexpr int FixedCols = 1;
-    static constexpr int FixedRows = 1;
 
 private:
     void Changed();
@@ -165,15 +164,8 @@ public:
     double Pump() { return Ticks.Pump(); }
     bool EnterPressesButton(bool inSheet) const { return Form->EnterPressesButton(inSheet); }
 
-    // The hint shown for a control: its own, or the window's when it has none.
-    static const std::string& HintFor(const std::string& control);
-    // The button's glyph in a state: 0 normally, 1 disabled, 2 held down.
-    static int GlyphIndex(bool enabled, bool down, int numGlyphs);
-    // One glyph of the button's strip as RGBA bytes, the strip's bottom-left
-    // colour made transparent.
-    static std::vector<std::uint8_t> GlyphRgba(int index, int& width, int& height);
-    // A picture of the window as RGBA bytes.
-    static std::vector<std::uint8_t> PictureRgba(const std::string& name, int& width, int& height);
+    // A picture as RGBA bytes, as a canvas takes them.
+    static std::vector<std::uint8_t> Rgba(const TPicture& picture);
 
     TWebView& View;
     TWebWindow Window;

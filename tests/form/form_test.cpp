@@ -283,12 +283,11 @@ TEST(WithFullStop, AppendsAFullStopUnlessTheLastCharacterSortsAtOrBelowIt) {
     for (const Case& c : cases) EXPECT_EQ(TApplication::WithFullStop(c.message), c.shown) << c.message;
 }
 
-TEST(HandleException, ShowsErrorsSilencesAbortAndShowsOtherThrowsWithoutText) {
+TEST(HandleException, ShowsErrorsAndShowsOtherThrowsWithoutText) {
     FakeReportView view;
     Application.SetReportView(&view);
     Application.SetTitle("torvik");
     Application.HandleException(std::make_exception_ptr(EOverflow()));
-    Application.HandleException(std::make_exception_ptr(EAbort("quiet")));
     Application.HandleException(std::make_exception_ptr(42));
     Application.SetReportView(nullptr);
     ASSERT_EQ(view.shown.size(), 2u);

@@ -63,13 +63,6 @@ TEST_F(ReportTest, AnythingThatIsNoErrorIsShownWithoutText) {
     EXPECT_TRUE(watcher.Reports()[0].onlyOk);
 }
 
-TEST_F(ReportTest, SilentErrorShowsNothing) {
-    ReportWatcher watcher;
-    Application.HandleException(std::make_exception_ptr(EAbort("quiet")));
-    QTest::qWait(30);
-    EXPECT_TRUE(watcher.Reports().isEmpty());
-}
-
 // A step that fails at every 1-ms tick while each report stays open for a
 // while: the reports come one after another, never two at once, and the
 // window works afterwards.

@@ -247,41 +247,19 @@ TEST_F(WebFormTest, TicksStepTheParticlesAndReportThroughThePage) {
     EXPECT_TRUE(window->EnterPressesButton(true)) << "right after the report, Enter stops the run from the sheet too";
 }
 
-TEST(WebForm, HintsGlyphsAndPicturesComeFromTheLayout) {
-    const TLayout& layout = Unit1Layout();
-    EXPECT_EQ(TWebForm1::HintFor("Edit2"), "再描画までの間隔、計算時にも使用");
-    EXPECT_EQ(TWebForm1::HintFor("Label1"), layout.Hint) << "a label has no hint of its own";
-    EXPECT_EQ(TWebForm1::HintFor("Form1"), layout.Hint);
-
-    struct Case {
-        bool enabled, down;
-        int glyph;
-    };
-    for (const Case& c : {Case{true, false, 0}, Case{false, false, 1}, Case{true, true, 2}, Case{false, true, 1}})
-        EXPECT_EQ(TWebForm1::GlyphIndex(c.enabled, c.down, 4), c.glyph) << c.enabled << c.down;
-
-    int w = 0, h = 0;
-    const std::vector<std::uint8_t> play = TWebForm1::GlyphRgba(0, w, h);
-    ASSERT_EQ(w, 16);
-    ASSERT_EQ(h, 16);
-    // Row 7 of the play sign: columns 1 to 15 black, column 0 transparent (white in the strip).
-    EXPECT_EQ(play[(7 * 16 + 0) * 4 + 3], 0);
-    EXPECT_EQ(play[(7 * 16 + 1) * 4 + 3], 255);
-    EXPECT_EQ(play[(7 * 16 + 1) * 4 + 0], 0);
-    const std::vector<std::uint8_t> pause = TWebForm1::GlyphRgba(2, w, h);
-    EXPECT_EQ(pause[(0 * 16 + 2) * 4 + 3], 255) << "the pause sign's bars";
-    EXPECT_EQ(pause[(0 * 16 + 7) * 4 + 3], 0);
-    EXPECT_THROW(TWebForm1::GlyphRgba(4, w, h), Exception);
-
-    const std::vector<std::uint8_t> positron = TWebForm1::PictureRgba("positron.xpm", w, h);
-    const TPicture& picture = WindowPicture("positron.xpm");
-    ASSERT_EQ(positron.size(), picture.Pixels.size() * 4);
-    for (std::size_t i = 0; i < picture.Pixels.size(); ++i) {
-        const std::uint32_t argb = picture.Pixels[i];
-        ASSERT_EQ(positron[i * 4 + 0], (argb >> 16) & 0xFF);
-        ASSERT_EQ(positron[i * 4 + 1], (argb >> 8) & 0xFF);
-        ASSERT_EQ(positron[i * 4 + 2], argb & 0xFF);
-        ASSERT_EQ(positron[i * 4 + 3], argb >> 24);
+TEST(WebForm, PicturesGoToTheCanvasAsRgbaWithTheirAlpha) {
+    // A glyph has transparent pixels, an icon has none: both byte orders show.
+    const TControlLayout& button = Unit1Layout().Control("BitBtn1");
+    for (const TPicture& picture : {WindowPicture("positron.xpm"), ButtonGlyph(WindowPicture(button.Glyph), 4, 0)}) {
+        const std::vector<std::uint8_t> rgba = TWebForm1::Rgba(picture);
+        ASSERT_EQ(rgba.size(), picture.Pixels.size() * 4);
+        for (std::size_t i = 0; i < picture.Pixels.size(); ++i) {
+            const std::uint32_t argb = picture.Pixels[i];
+            ASSERT_EQ(rgba[i * 4 + 0], (argb >> 16) & 0xFF);
+            ASSERT_EQ(rgba[i * 4 + 1], (argb >> 8) & 0xFF);
+            ASSERT_EQ(rgba[i * 4 + 2], argb & 0xFF);
+            ASSERT_EQ(rgba[i * 4 + 3], argb >> 24);
+        }
     }
 }
 

@@ -44,12 +44,6 @@
     return node;
   }
 
-  // A name for assistive technology, as the desktop window gives: the hint up to its colon.
-  function nameFromHint(hint) {
-    const colon = hint.indexOf('\uFF1A');
-    return colon >= 0 ? hint.slice(0, colon) : hint;
-  }
-
   // ---- building the window ------------------------------------------------
 
   function build() {
@@ -83,12 +77,8 @@
       }
       client.appendChild(node);
     }
-    // A label names the field below it.
-    for (const c of L.controls) {
-      if (c.kind !== 'label') continue;
-      const below = L.controls.find((e) => e.kind === 'edit' && e.top > c.top && e.top - c.top < 30);
-      if (below) el[c.name].htmlFor = below.name;
-    }
+    // A label names its field and gives it the focus when clicked.
+    for (const c of L.controls) if (c.kind === 'label' && c.focusControl) el[c.name].htmlFor = c.focusControl;
     buildMenu();
     // Measured once the page lays itself out anyway, not before it is usable.
     requestAnimationFrame(() => { for (const c of L.controls) if (c.kind === 'edit') fitText(el[c.name]); });
@@ -100,7 +90,7 @@
     canvas.className = 'pixels';
     box.appendChild(canvas);
     box.setAttribute('role', 'img');
-    box.setAttribute('aria-label', nameFromHint(c.hint));
+    box.setAttribute('aria-label', c.accessibleName);
     if (c.picture) {
       paintRgba(canvas, M.picture(c.picture));
       canvas.style.width = canvas.width + 'px';
@@ -178,7 +168,7 @@
     node.type = 'button';
     node.className = 'button';
     node.id = c.name;
-    node.setAttribute('aria-label', nameFromHint(c.hint));
+    node.setAttribute('aria-label', c.accessibleName);
     const canvas = document.createElement('canvas');
     canvas.className = 'pixels';
     node.appendChild(canvas);
@@ -243,7 +233,7 @@
     table.id = c.name;
     table.tabIndex = 0;
     table.setAttribute('role', 'grid');
-    table.setAttribute('aria-label', nameFromHint(c.hint));
+    table.setAttribute('aria-label', c.accessibleName);
     table.setAttribute('aria-description', c.ownHint);
     table.dataset.control = c.name;
     sheet.cols = c.colCount;
