@@ -199,25 +199,28 @@ void TQtForm1::BuildFromLayout() {
 
 void TQtForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (outerSizeWatch_.isValid()) return;
-    outerSizeWatch_.start();
+    FitOuterSize();
+}
+
+// A window manager frames the window some time after the first show: the
+// client area then moves inside the frame, and that move is when the frame is
+// known. Without a window manager nothing moves and the frame stays 0.
+void TQtForm1::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
     FitOuterSize();
 }
 
 // The layout gives the outer size, frame and title bar included; Qt sizes the
-// client area. A window manager reports the frame only once it has framed the
-// window, some time after the first show, so the frame is looked for until it
-// shows up (or for a while: without a window manager it stays 0 and the client
-// area is the whole window). Then it is taken off once, keeping the 631×449
-// that the controls need.
+// client area. Once the frame is known it is taken off, once, keeping the
+// 631×449 that the controls need; without a frame the client area is the
+// whole window.
 void TQtForm1::FitOuterSize() {
+    if (outerSizeFitted_ || !isVisible()) return;
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (frame.width() > 0 || frame.height() > 0) {
-        resize(std::max(ClientMinWidth, Unit1Layout().Bounds.Width - frame.width()),
-               std::max(ClientMinHeight, Unit1Layout().Bounds.Height - frame.height()));
-        return;
-    }
-    if (!outerSizeWatch_.hasExpired(FrameWaitMs)) QTimer::singleShot(FramePollMs, this, [this] { FitOuterSize(); });
+    if (frame.width() <= 0 && frame.height() <= 0) return;
+    outerSizeFitted_ = true;
+    resize(std::max(ClientMinWidth, Unit1Layout().Bounds.Width - frame.width()),
+           std::max(ClientMinHeight, Unit1Layout().Bounds.Height - frame.height()));
 }
 
 // Closing the window while an error report is open closes the report too; the

@@ -5,7 +5,6 @@
 // on: painting, input, focus and the window manager are its part.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QWidget>
@@ -57,15 +56,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildFromLayout();
     void FitOuterSize();
 
-    static constexpr int FramePollMs = 20;
-    static constexpr int FrameWaitMs = 3000;
-    QElapsedTimer outerSizeWatch_;  // since the first show
+    bool outerSizeFitted_ = false;  // the frame has been taken off once
 };
 
 // The decimal symbol of the user's regional settings, for number text.
