@@ -22,10 +22,6 @@ namespace {
 const int DropPoints[8][2] = {{60, 40}, {560, 40}, {60, 230}, {560, 230},
                               {200, 120}, {420, 120}, {310, 60}, {310, 200}};
 
-void ResetTable() {
-    for (TParticle& p : Particles) p.Init();
-    ParticleCount = 0;
-}
 
 void PlaceAll(TQtForm1& form) {
     form.Form->ClearClick(form.Clear);
@@ -52,7 +48,7 @@ void BM_ModelStep(benchmark::State& state) {
     FakeField field;
     for (auto _ : state) {
         state.PauseTiming();
-        ResetTable();
+        ResetParticleTable();
         sheet.cells.clear();
         for (int i = 0; i < 8; ++i) {
             if (i % 2) Particles[i].SetCharge(-ElementaryCharge);

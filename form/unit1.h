@@ -66,6 +66,8 @@ public:
                         bool& Accept);
     void Timer1Timer(const TControl* Sender);
     void ClearClick(const TControl* Sender);
+    // The force law as the window's operation. The step (model/, which knows
+    // no window) calls the same law, ::CalcForce, directly.
     void CalcForce(const Extended& k0, const Extended& qi, const Extended& qj, const Extended& dx,
                    const Extended& dy, Extended& Fx, Extended& Fy);
 

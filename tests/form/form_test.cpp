@@ -13,8 +13,7 @@ namespace {
 class FormTest : public ::testing::Test, protected FakeFormControls {
 protected:
     void SetUp() override {
-        for (TParticle& p : Particles) p.Init();
-        ParticleCount = 0;
+        ResetParticleTable();
         SetDecimalSeparator(".");
         Application.SetTitle("torvik");
         Application.SetReportView(&reports);
@@ -29,8 +28,7 @@ protected:
         Application.UserReleased();
         Application.NowMs = TApplication().NowMs;
         Application.SetReportView(nullptr);
-        for (TParticle& p : Particles) p.Init();
-        ParticleCount = 0;
+        ResetParticleTable();
     }
 
     void Drop(const TControl& icon, int x, int y) { form->OnImage3DragDrop(&icon, x, y); }
@@ -73,7 +71,7 @@ TEST_F(FormTest, DropsFillTheSlotsUpToEightAndTheCaptionCounts) {
     EXPECT_EQ(Cell(7, 2), "-1.60217733E-19");
     EXPECT_TRUE(Particles[1].Charge == -ElementaryCharge);
     EXPECT_TRUE(Particles[0].Charge == ElementaryCharge);
-    EXPECT_EQ(field.icons[1], (Drawn{90, 41, TIcon::Electron}));
+    EXPECT_EQ(field.icons[1], (DrawnIcon{90, 41, TIcon::Electron}));
     EXPECT_EQ(Cell(1, 9), "") << "the ninth drop writes no row";
 }
 
@@ -171,7 +169,7 @@ TEST_F(FormTest, ATickStepsTheParticlesAsTheModelDoes) {
     Drop(image2, 200, 100);
     Press();
     // The same step by the model, from the same sheet, on copies.
-    FakeSheet expectedSheet = sheet;
+    FakeSheetControl expectedSheet = sheet;
     FakeImage expectedField;
     TParticle before[MaxParticles];
     std::copy(std::begin(Particles), std::end(Particles), before);

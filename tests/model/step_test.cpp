@@ -16,12 +16,10 @@ class StepTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SetDecimalSeparator(".");
-        for (auto& p : Particles) p.Init();
-        ParticleCount = 0;
+        ResetParticleTable();
     }
     void TearDown() override {
-        for (auto& p : Particles) p.Init();
-        ParticleCount = 0;
+        ResetParticleTable();
     }
 
     // What a drop does to the table and the sheet.

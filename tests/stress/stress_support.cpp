@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "extended.h"
+#include "fakes.h"
 #include "numbertext.h"
 #include "particle.h"
 #include "tapplication.h"
@@ -45,8 +46,7 @@ void ProcessEventsFor(int ms) {
 }
 
 FreshWindow::FreshWindow() {
-    for (TParticle& p : Particles) p.Init();
-    ParticleCount = 0;
+    ResetParticleTable();
     form_ = std::make_unique<TQtForm1>();
     form_->show();
     exposed_ = WaitUntil([&] { return form_->isVisible() && !form_->visibleRegion().isEmpty(); }, 20000);
@@ -54,8 +54,7 @@ FreshWindow::FreshWindow() {
 
 FreshWindow::~FreshWindow() {
     form_.reset();
-    for (TParticle& p : Particles) p.Init();
-    ParticleCount = 0;
+    ResetParticleTable();
 }
 
 void FreshWindow::PressButton() const { form_->BitBtn1->click(); }

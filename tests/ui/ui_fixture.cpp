@@ -6,6 +6,8 @@
 #include <QTest>
 #include <algorithm>
 
+#include "fakes.h"
+
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     return QTest::qWaitFor(done, timeoutMs);
 }
@@ -39,8 +41,7 @@ int NonWhiteOutside(const QImage& picture, const QList<QRect>& except) {
 }
 
 void FormTest::SetUp() {
-    for (TParticle& p : Particles) p.Init();
-    ParticleCount = 0;
+    ResetParticleTable();
     form_ = std::make_unique<TQtForm1>();
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
@@ -50,8 +51,7 @@ void FormTest::SetUp() {
 
 void FormTest::TearDown() {
     form_.reset();
-    for (TParticle& p : Particles) p.Init();
-    ParticleCount = 0;
+    ResetParticleTable();
 }
 
 FormTest::DropResult FormTest::DropData(QMimeData* data, QPoint at) {

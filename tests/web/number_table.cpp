@@ -8,7 +8,7 @@
 #include <sstream>
 #include <utility>
 
-#include "../form/form_fakes.h"
+#include "form_fakes.h"
 #include "numbertext.h"
 #include "simulation.h"
 
@@ -165,8 +165,7 @@ void Texts(std::ostringstream& out, Random& random) {
 class Scene : public FakeFormControls {
 public:
     Scene() {
-        for (TParticle& p : Particles) p.Init();
-        ParticleCount = 0;
+        ResetParticleTable();
         Application.SetTitle("torvik");
         Application.SetReportView(&reports);
         form = std::make_unique<TForm1>(Controls());
@@ -174,8 +173,7 @@ public:
     ~Scene() {
         form.reset();
         Application.SetReportView(nullptr);
-        for (TParticle& p : Particles) p.Init();
-        ParticleCount = 0;
+        ResetParticleTable();
     }
 
     std::string Dump() const {
@@ -189,7 +187,7 @@ public:
             text += "record " + Hex(p.X) + ' ' + Hex(p.Y) + ' ' + Hex(p.Vx) + ' ' + Hex(p.Vy) + ' ' + Hex(p.Ax) + ' ' +
                     Hex(p.Ay) + ' ' + Hex(p.NextX) + ' ' + Hex(p.NextY) + ' ' + Hex(p.Charge) + '\n';
         }
-        for (const Drawn& d : field.icons)
+        for (const DrawnIcon& d : field.icons)
             text += "icon " + std::to_string(d.x) + ' ' + std::to_string(d.y) +
                     (d.icon == TIcon::Positron ? " +" : " -") + '\n';
         return text;

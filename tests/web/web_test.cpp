@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes.h"
 #include "numbertext.h"
 #include "pictures.h"
 #include "tapplication.h"
@@ -85,8 +86,7 @@ TEST(WebTicker, KeepsTheCadenceDropsMissedPeriodsAndTakesLongIntervals) {
 class WebFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (TParticle& p : Particles) p.Init();
-        ParticleCount = 0;
+        ResetParticleTable();
         SetDecimalSeparator(".");
         window = std::make_unique<TWebForm1>(view, [this] { return now; });
     }
@@ -95,8 +95,7 @@ protected:
         if (Application.ReportOpen()) Application.ReportClosed();
         Application.UserPressed();
         Application.UserReleased();
-        for (TParticle& p : Particles) p.Init();
-        ParticleCount = 0;
+        ResetParticleTable();
     }
 
     std::uint32_t FieldPixel(int x, int y) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "controls.h"
+#include "fakes.h"
 #include "tapplication.h"
 #include "unit1.h"
 
@@ -18,45 +19,15 @@ public:
     std::string caption = "トルヴィク";
 };
 
-struct Drawn {
-    int x, y;
-    TIcon icon;
-    bool operator==(const Drawn&) const = default;
-};
+using FakeImage = FakeFieldOf<TImageControl>;
 
-class FakeImage : public TImageControl {
+class FakeSheetControl : public FakeSheetOf<TSheetControl> {
 public:
-    void Clear() override {
-        ++clears;
-        icons.clear();
-    }
-    void DrawIcon(int x, int y, TIcon icon) override { icons.push_back({x, y, icon}); }
-    int clears = 0;
-    std::vector<Drawn> icons;  // since the last clear
-};
-
-class FakeSheet : public TSheetControl {
-public:
-    const std::string& Cells(int col, int row) const override {
-        const auto it = cells.find({col, row});
-        return it == cells.end() ? empty_ : it->second;
-    }
-    void SetCells(int col, int row, const std::string& text) override {
-        if (text.empty())
-            cells.erase({col, row});
-        else
-            cells[{col, row}] = text;
-    }
     int RowCount() const override { return rows; }
     void SetRowCount(int count) override { rows = count; }
     void SetEnabled(bool on) override { enabled = on; }
-
-    std::map<std::pair<int, int>, std::string> cells;
     int rows = 2;
     bool enabled = true;
-
-private:
-    const std::string empty_;
 };
 
 class FakeEdit : public TEditControl {
@@ -121,7 +92,7 @@ struct FakeFormControls {
 
     FakeWindow window;
     FakeImage image1, image2, field;
-    FakeSheet sheet;
+    FakeSheetControl sheet;
     FakeButton button;
     FakeEdit edit1{"9000000000000000"}, edit2{"0.05"};
     FakeScheduler ticks;
