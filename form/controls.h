@@ -55,10 +55,33 @@ protected:
     ~TSheetControl() = default;
 };
 
+// Where a particle carried from the keyboard would land: the top-left corner
+// of its icon on the field, as for a drop there.
+struct TDropMarker {
+    bool Visible = false;
+    int X = 0, Y = 0;  // px of the field
+    TIcon Icon = TIcon::Positron;
+    bool operator==(const TDropMarker&) const = default;
+};
+
 // The field, on which the particles are drawn; also the icons, as drag sources.
 class TImageControl : public TControl, public TField {
+public:
+    // The field shows the marker over its picture (the icons have none).
+    virtual void ShowDropMarker(const TDropMarker&) {}
+
 protected:
     ~TImageControl() = default;
+};
+
+// The start/stop button: it tells assistive technology whether the
+// simulation runs (a toggle button, pressed while it runs).
+class TButtonControl : public TControl {
+public:
+    virtual void ShowRunning(bool running) = 0;
+
+protected:
+    ~TButtonControl() = default;
 };
 
 // The window itself: its caption is the title bar's text.

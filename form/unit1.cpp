@@ -1,10 +1,20 @@
 #include "unit1.h"
 
+#include <algorithm>
+
 #include "numbertext.h"
 #include "simulation.h"
 #include "tapplication.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// A position on the field as the pixel it is drawn at (positions lie within
+// 0 … 615 and 0 … 263).
+int Pixel(const Extended& v) { return static_cast<int>(xf::TruncToInt64(v).value_or(0)); }
+
+}  // namespace
 
 const char* const TForm1::HeaderTexts[SheetColCount - colX] = {"　位置x", "　位置y", "　速度x", "　速度y",
                                             "加速度x", "加速度y", "　電荷", "　質量"};
@@ -116,6 +126,8 @@ void TForm1::CalcForce(const Extended& k0, const Extended& qi, const Extended& q
 
 void TForm1::OnBitBtn1Click(const TControl* sender) noexcept {
     Guarded([&] { BitBtn1Click(sender); });
+    // Also after a half-started run: the timer is what runs.
+    BitBtn1.ShowRunning(Timer1.Enabled());
 }
 
 void TForm1::OnClearClick(const TControl* sender) noexcept {
@@ -139,4 +151,72 @@ void TForm1::OnTimer1Tick() noexcept {
 
 bool TForm1::EnterPressesButton(bool inSheet) const noexcept {
     return !inSheet || (Application.JustReported() && Timer1.Enabled());
+}
+
+std::vector<std::string> TForm1::TabOrder() {
+    const TLayout& layout = Unit1Layout();
+    std::vector<std::string> order = layout.TabOrder;
+    for (const TControlLayout& c : layout.Controls)
+        if (c.DragAutomatic) order.push_back(c.Name);
+    return order;
+}
+
+void TForm1::ShowMarker(bool visible) {
+    marker_.Visible = visible;
+    Image3.ShowDropMarker(marker_);
+}
+
+bool TForm1::OnIconKey(const TControl* icon, TPlacementKey key, bool shift) noexcept {
+    if (icon != &Image1 && icon != &Image2) return false;
+    if (carried_ != icon) {
+        if (key != TPlacementKey::Enter && key != TPlacementKey::Space) return false;
+        carried_ = icon;
+        // Centred on the field the first time: the icon's middle at the field's.
+        marker_.X = keyboardDropped_ ? lastDropX_ : Pixel(FieldMaxX) / 2;
+        marker_.Y = keyboardDropped_ ? lastDropY_ : Pixel(FieldMaxY) / 2;
+        marker_.Icon = icon == &Image1 ? TIcon::Positron : TIcon::Electron;
+        ShowMarker(true);
+        return true;
+    }
+    const int step = shift ? MarkerShiftStep : MarkerStep;
+    switch (key) {
+    case TPlacementKey::Left: marker_.X = std::max(0, marker_.X - step); break;
+    case TPlacementKey::Right: marker_.X = std::min(Pixel(FieldMaxX), marker_.X + step); break;
+    case TPlacementKey::Up: marker_.Y = std::max(0, marker_.Y - step); break;
+    case TPlacementKey::Down: marker_.Y = std::min(Pixel(FieldMaxY), marker_.Y + step); break;
+    case TPlacementKey::Space: break;
+    case TPlacementKey::Escape:
+        carried_ = nullptr;
+        ShowMarker(false);
+        return true;
+    case TPlacementKey::Enter: {
+        carried_ = nullptr;
+        ShowMarker(false);
+        keyboardDropped_ = true;
+        lastDropX_ = marker_.X;
+        lastDropY_ = marker_.Y;
+        if (OnImage3DragOver(icon, marker_.X, marker_.Y, TDragState::dsDragMove))
+            OnImage3DragDrop(icon, marker_.X, marker_.Y);
+        return true;
+    }
+    }
+    Image3.ShowDropMarker(marker_);
+    return true;
+}
+
+void TForm1::OnIconFocusLost(const TControl* icon) noexcept {
+    if (!carried_ || icon != carried_) return;
+    carried_ = nullptr;
+    ShowMarker(false);
+}
+
+std::string TForm1::FieldDescription() const {
+    std::string text;
+    for (int i = 0; i < ParticleCount; ++i) {
+        const TParticle& p = Particles[i];
+        if (!text.empty()) text += "、";
+        text += "粒子" + std::to_string(i + 1) + (p.Charge > 0 ? " 陽電子" : " 電子") +
+                " x=" + std::to_string(Pixel(p.X)) + " y=" + std::to_string(Pixel(p.Y));
+    }
+    return text.empty() ? "粒子はありません" : text;
 }

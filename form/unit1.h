@@ -9,12 +9,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controls.h"
 #include "extended.h"
 #include "layout.h"
 #include "sheet.h"
 #include "ttimer.h"
+
+// The keys that carry a particle from an icon to the field.
+enum class TPlacementKey { Enter, Space, Escape, Left, Right, Up, Down };
 
 // The front end's controls, named as in the layout.
 struct TForm1Controls {
@@ -23,7 +27,7 @@ struct TForm1Controls {
     TImageControl& Image2;  // electron icon, drag source
     TImageControl& Image3;  // the field, 631×279
     TSheetControl& StringGrid1;
-    TControl& BitBtn1;
+    TButtonControl& BitBtn1;
     TEditControl& Edit1;  // force constant k0
     TEditControl& Edit2;  // time step dt, s
     TTickScheduler& Ticks;  // behind Timer1
@@ -49,7 +53,7 @@ public:
     TImageControl& Image2;
     TImageControl& Image3;
     TSheetControl& StringGrid1;
-    TControl& BitBtn1;
+    TButtonControl& BitBtn1;
     TEditControl& Edit1;
     TEditControl& Edit2;
     TTimer Timer1;
@@ -87,6 +91,27 @@ public:
     // key that closed it). The front end then presses its button.
     bool EnterPressesButton(bool inSheet) const noexcept;
 
+    // Placing a particle from the keyboard. On an icon with the focus, Enter
+    // or Space picks its particle up and shows the drop marker on the field:
+    // at the field's centre the first time, then where the last keyboard drop
+    // went. The arrows move it by 1 px, by 10 with Shift, within the places a
+    // drop can reach; Enter drops it there as a drop of the icon does
+    // (Image3DragOver, then Image3DragDrop); Escape puts it back, as does the
+    // focus leaving the icon. True when the key was used.
+    bool OnIconKey(const TControl* icon, TPlacementKey key, bool shift) noexcept;
+    void OnIconFocusLost(const TControl* icon) noexcept;
+    const TDropMarker& DropMarker() const { return marker_; }
+    static constexpr int MarkerStep = 1;       // px
+    static constexpr int MarkerShiftStep = 10;  // px
+
+    // The order in which Tab visits the controls: the layout's, then the two
+    // icons, which take the focus for placing from the keyboard.
+    static std::vector<std::string> TabOrder();
+
+    // The field in words, for assistive technology: each placed particle with
+    // its kind and the pixel its icon is drawn at ("粒子1 陽電子 x=100 y=50").
+    std::string FieldDescription() const;
+
     // A default text of the layout as the user sees it: the layout writes its
     // numbers with "."; they show with the decimal symbol in use.
     static std::string DefaultText(const TControlLayout& control);
@@ -94,6 +119,14 @@ public:
     static const char* const HeaderTexts[SheetColCount - colX];  // row 0, columns colX to colMass
     static const char CountPrefix[];          // the caption before the count
     static const char FullWarning[];          // after the count of a full table
+
+private:
+    void ShowMarker(bool visible);
+
+    const TControl* carried_ = nullptr;  // the icon whose particle the keyboard carries
+    TDropMarker marker_;
+    bool keyboardDropped_ = false;  // a keyboard drop has been made: the marker starts there
+    int lastDropX_ = 0, lastDropY_ = 0;
 };
 
 // The one main window's behaviour; null until it is built and after it is destroyed.

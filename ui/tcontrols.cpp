@@ -7,7 +7,7 @@
 
 #include "timage.h"  // PictureImage
 
-TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {}
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) { setCheckable(true); }
 
 void TBitBtn::SetGlyph(const TPicture& strip, int numGlyphs) {
     glyphs_.clear();
@@ -27,6 +27,7 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    option.state &= ~QStyle::State_On;  // checked only for assistive technology
     option.text.clear();
     option.icon = QIcon();
     painter.drawControl(QStyle::CE_PushButton, option);

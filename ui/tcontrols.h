@@ -17,10 +17,13 @@
 // A push button that shows one 16×16 glyph of a strip of NumGlyphs, chosen and
 // cut as ButtonGlyphIndex and ButtonGlyph say. The window's default button
 // when Default.
-class TBitBtn : public QPushButton, public TControl {
+class TBitBtn : public QPushButton, public TButtonControl {
     Q_OBJECT
 public:
     explicit TBitBtn(QWidget* parent);
+    // A toggle for assistive technology, pressed while the run goes on; it
+    // looks the same either way.
+    void ShowRunning(bool running) override { setChecked(running); }
     void SetGlyph(const TPicture& strip, int numGlyphs);
     // The glyph the button shows in its present state.
     int GlyphIndex() const;

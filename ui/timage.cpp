@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <utility>
 
 #include "pictures.h"
 
@@ -49,12 +52,52 @@ void TImage::DrawIcon(int x, int y, TIcon icon) {
     CopyImage(x, y, icon == TIcon::Positron ? positron : electron);
 }
 
+void TImage::ShowDropMarker(const TDropMarker& marker) {
+    if (marker == marker_) return;
+    marker_ = marker;
+    update();
+}
+
 void TImage::paintEvent(QPaintEvent*) {
-    if (!picture_) return;  // the window's colour shows through
     QPainter painter(this);
     // Whole pixels on a high-density screen: nearest neighbour, never blurred.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(0, 0, *picture_);
+    if (picture_) painter.drawImage(0, 0, *picture_);  // without one the window's colour shows through
+    if (marker_.Visible) {
+        // The particle to be dropped, faint, in a dotted frame: where it lands.
+        painter.setOpacity(0.6);
+        painter.drawImage(marker_.X, marker_.Y, PictureImage(IconPicture(marker_.Icon)));
+        painter.setOpacity(1);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(marker_.X - 1, marker_.Y - 1, 17, 17);
+    }
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = rect();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void TImage::keyPressEvent(QKeyEvent* event) {
+    static const std::pair<int, TPlacementKey> keys[] = {
+        {Qt::Key_Return, TPlacementKey::Enter}, {Qt::Key_Enter, TPlacementKey::Enter},
+        {Qt::Key_Space, TPlacementKey::Space},  {Qt::Key_Escape, TPlacementKey::Escape},
+        {Qt::Key_Left, TPlacementKey::Left},    {Qt::Key_Right, TPlacementKey::Right},
+        {Qt::Key_Up, TPlacementKey::Up},        {Qt::Key_Down, TPlacementKey::Down}};
+    const auto mods = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (OnPlacementKey && mods == Qt::NoModifier)
+        for (const auto& [qtKey, key] : keys)
+            if (event->key() == qtKey) {
+                if (OnPlacementKey(this, key, event->modifiers() & Qt::ShiftModifier)) return event->accept();
+                break;
+            }
+    QWidget::keyPressEvent(event);
+}
+
+void TImage::focusOutEvent(QFocusEvent* event) {
+    if (OnFocusLost) OnFocusLost(this);
+    QWidget::focusOutEvent(event);
 }
 
 QMimeData* TImage::DragData() const {

@@ -13,6 +13,7 @@
 #include "controls.h"
 #include "pictures.h"
 #include "tframepacer.h"
+#include "unit1.h"  // TPlacementKey
 
 enum class TDragMode { dmManual, dmAutomatic };
 
@@ -42,10 +43,16 @@ public:
     // window's guarded entry points, which let nothing escape.
     std::function<void(TImage* source, int x, int y, TDragState state, bool& accept)> OnDragOver;
     std::function<void(TImage* source, int x, int y)> OnDragDrop;
+    // A drag source with the focus: a key that carries its particle from the
+    // keyboard (true when it was used), and the focus leaving it.
+    std::function<bool(TImage* icon, TPlacementKey key, bool shift)> OnPlacementKey;
+    std::function<void(TImage* icon)> OnFocusLost;
 
     // TField
     void Clear() override { ClearPicture(); }
     void DrawIcon(int x, int y, TIcon icon) override;
+    void ShowDropMarker(const TDropMarker& marker) override;
+    const TDropMarker& DropMarker() const { return marker_; }
 
     // The one MIME type of the program's drags, and what it carries: which
     // control of which process the drag came from.
@@ -63,6 +70,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool AskDragOver(TImage* source, QPoint pos, TDragState state);
@@ -71,4 +80,5 @@ private:
     TFramePacer pacer_;
     std::optional<QPoint> pressPos_;
     TImage* dragSource_ = nullptr;  // of the drag over this control
+    TDropMarker marker_;
 };

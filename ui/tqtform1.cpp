@@ -100,6 +100,15 @@ TQtForm1::TQtForm1(QWidget* owner)
         accept = Form->OnImage3DragOver(source, x, y, state);
     };
     Image3->OnDragDrop = [this](TImage* source, int x, int y) { Form->OnImage3DragDrop(source, x, y); };
+    for (TImage* icon : {Image1, Image2}) {
+        icon->OnPlacementKey = [this](TImage* source, TPlacementKey key, bool shift) {
+            return Form && Form->OnIconKey(source, key, shift);
+        };
+        // The focus also leaves as the window goes, after its behaviour.
+        icon->OnFocusLost = [this](TImage* source) {
+            if (Form) Form->OnIconFocusLost(source);
+        };
+    }
     Image3->setAcceptDrops(true);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { Form->OnBitBtn1Click(BitBtn1); });
     connect(Start, &QAction::triggered, this, [this] { Form->OnBitBtn1Click(Start); });
@@ -165,14 +174,17 @@ void TQtForm1::BuildFromLayout() {
     }
 
     QWidget* previous = nullptr;
-    for (const std::string& name : layout.TabOrder) {
+    for (const std::string& name : TForm1::TabOrder()) {
         auto* w = findChild<QWidget*>(Q(name), Qt::FindDirectChildrenOnly);
         if (!w) continue;
         w->setFocusPolicy(Qt::StrongFocus);
-        if (previous) setTabOrder(previous, w);
+        if (previous)
+            setTabOrder(previous, w);
+        else
+            w->setFocus();  // the first control of the order has the focus when the window is first activated
         previous = w;
     }
-    for (TImage* image : {Image1, Image2, Image3}) image->setFocusPolicy(Qt::NoFocus);
+    Image3->setFocusPolicy(Qt::NoFocus);
 
     // Names for assistive technology, without changing anything on screen, as
     // the layout gives them; a label names its field and gives it the focus.

@@ -27,6 +27,11 @@ public:
     TWebField(int width, int height, TWebView& view);
     void Clear() override;
     void DrawIcon(int x, int y, TIcon icon) override;
+    void ShowDropMarker(const TDropMarker& marker) override {
+        marker_ = marker;
+        view_.Invalidate();
+    }
+    const TDropMarker& DropMarker() const { return marker_; }
 
     bool HasPicture() const { return hasPicture_; }
     const std::vector<std::uint8_t>& Rgba() const { return rgba_; }
@@ -54,6 +59,7 @@ private:
     std::vector<std::int32_t> drawing_;
     bool repaint_ = true;
     std::uint32_t version_ = 0;
+    TDropMarker marker_;
 };
 
 // An icon that is only a drag source (Image1, Image2).
@@ -135,7 +141,14 @@ private:
     std::string caption_;
 };
 
-class TWebButton : public TControl {};
+class TWebButton : public TButtonControl {
+public:
+    void ShowRunning(bool running) override { running_ = running; }
+    bool Running() const { return running_; }
+
+private:
+    bool running_ = false;
+};
 
 // The standard error report in the page's dialog.
 class TWebReport : public TReportView {

@@ -19,7 +19,11 @@ public:
     std::string caption = "トルヴィク";
 };
 
-using FakeImage = FakeFieldOf<TImageControl>;
+class FakeImage : public FakeFieldOf<TImageControl> {
+public:
+    void ShowDropMarker(const TDropMarker& shown) override { marker = shown; }
+    TDropMarker marker;  // as last shown
+};
 
 class FakeSheetControl : public FakeSheetOf<TSheetControl> {
 public:
@@ -52,7 +56,11 @@ public:
     bool enabled;
 };
 
-class FakeButton : public TControl {};
+class FakeButton : public TButtonControl {
+public:
+    void ShowRunning(bool on) override { running = on; }
+    bool running = false;  // as last shown
+};
 
 // Ticks only when the test says so; remembers what the timer asked for.
 class FakeScheduler : public TTickScheduler {

@@ -1,4 +1,6 @@
 // Placing particles by dropping the two icons on the field, and clearing them.
+#include <QAccessible>
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QScrollBar>
@@ -142,6 +144,63 @@ TEST_F(PlacementTest, DropOnTheWindowOverTheFieldPlacesAParticle) {
 }
 
 using ClearTest = FormTest;
+
+// With the keyboard alone: Tab reaches the icons, Enter picks one up and the
+// field shows the marker, the arrows move it, Enter drops it there.
+TEST_F(PlacementTest, TheKeyboardAlonePlacesAParticle) {
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    form().ArrowREqualZero->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form().ArrowREqualZero, Qt::Key_Tab);
+    QTest::keyClick(form().Image1, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form().Image2);
+    EXPECT_NE(form().Image2->grab().toImage(), form().Image2->Picture().convertToFormat(QImage::Format_ARGB32_Premultiplied))
+        << "the focused icon shows a focus frame";
+
+    const QImage before = form().Image3->grab().toImage();
+    QTest::keyClick(form().Image2, Qt::Key_Return);
+    EXPECT_EQ(ParticleCount, 0);
+    EXPECT_TRUE(form().Image3->DropMarker().Visible);
+    QTest::keyClick(form().Image2, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(form().Image2, Qt::Key_Down);
+    EXPECT_EQ(form().Image3->DropMarker(), (TDropMarker{true, 317, 132, TIcon::Electron}));
+    ASSERT_TRUE(WaitUntil([&] { return form().Image3->grab().toImage() != before; })) << "the marker is drawn";
+    EXPECT_EQ(form().windowTitle(), "トルヴィク") << "Enter picked the particle up; it did not press the button";
+    EXPECT_FALSE(form().Timer1->Enabled());
+
+    QTest::keyClick(form().Image2, Qt::Key_Return);
+    ASSERT_EQ(ParticleCount, 1);
+    EXPECT_EQ(RowTexts(*form().StringGrid1, 1).mid(1, 2), (QStringList{"317", "132"}));
+    EXPECT_EQ(form().windowTitle(), Prefix + "1");
+    EXPECT_FALSE(form().Image3->DropMarker().Visible);
+    EXPECT_EQ(IconMismatches(form().Image3->Picture(), {317, 132}, form().Image2->Picture()), 0);
+
+    // Escape puts the next one back; so does leaving the icon.
+    QTest::keyClick(form().Image2, Qt::Key_Space);
+    EXPECT_TRUE(form().Image3->DropMarker().Visible);
+    QTest::keyClick(form().Image2, Qt::Key_Escape);
+    EXPECT_FALSE(form().Image3->DropMarker().Visible);
+    QTest::keyClick(form().Image2, Qt::Key_Return);
+    form().Edit1->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(form().Image3->DropMarker().Visible);
+    EXPECT_EQ(ParticleCount, 1);
+}
+
+// The button is a toggle for assistive technology: pressed while the run goes on.
+TEST_F(PlacementTest, TheButtonsAccessibleStateSaysWhetherTheRunGoesOn) {
+    const auto checked = [&] { return QAccessible::queryAccessibleInterface(form().BitBtn1)->state().checked; };
+    const QImage idle = form().BitBtn1->grab().toImage();
+    form().BitBtn1->click();
+    EXPECT_TRUE(form().Timer1->Enabled());
+    EXPECT_TRUE(checked());
+    form().Stop->trigger();
+    EXPECT_FALSE(checked());
+    form().Start->trigger();
+    EXPECT_TRUE(checked()) << "the menu starts the run as the button does";
+    form().BitBtn1->click();
+    EXPECT_FALSE(checked());
+    EXPECT_EQ(form().BitBtn1->grab().toImage(), idle) << "it looks the same as before";
+}
 
 TEST_F(ClearTest, ClearingEmptiesTableSheetCaptionAndField) {
     ASSERT_TRUE(Drop(form().Image1, 10, 10));

@@ -157,7 +157,7 @@ TEST_F(SheetTest, TabLeavesTheSheetFromTheEditorKeepingTheText) {
     const Case cases[] = {
         {"Tab, first cell", 1, 1, false, form().BitBtn1},
         {"Tab, last cell", 8, 2, false, form().BitBtn1},
-        {"Shift+Tab, middle cell", 4, 2, true, form().ArrowREqualZero},
+        {"Shift+Tab, middle cell", 4, 2, true, form().Image2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -108,7 +108,9 @@ TEST_F(WindowTest, TabOrderRunsFromTheSheetThroughTheInputs) {
     const Step steps[] = {{form().StringGrid1, form().BitBtn1}, {form().BitBtn1, form().Edit1},
                           {form().Edit1, form().Edit2},         {form().Edit2, form().drawLocus},
                           {form().drawLocus, form().ArrowREqualZero},
-                          {form().ArrowREqualZero, form().StringGrid1}};
+                          {form().ArrowREqualZero, form().Image1},  // the icons, for placing by keyboard
+                          {form().Image1, form().Image2},
+                          {form().Image2, form().StringGrid1}};
     for (const Step& step : steps) {
         step.from->setFocus(Qt::OtherFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), step.from);

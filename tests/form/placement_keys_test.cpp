@@ -1,0 +1,136 @@
+// Placing particles with the keyboard alone, the button's run state for
+// assistive technology, and the field described in words.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "form_fakes.h"
+#include "numbertext.h"
+
+namespace {
+
+using Key = TPlacementKey;
+
+class KeyboardPlacementTest : public ::testing::Test, protected FakeFormControls {
+protected:
+    void SetUp() override {
+        SetDecimalSeparator(".");
+        Application.SetReportView(&reports);
+        form = std::make_unique<TForm1>(Controls());
+    }
+    void TearDown() override {
+        form.reset();
+        Application.SetReportView(nullptr);
+    }
+    bool KeyOn(const TControl& icon, Key key, bool shift = false) { return form->OnIconKey(&icon, key, shift); }
+
+    FreshParticleTable table;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(KeyboardPlacementTest, EnterPicksUpArrowsMoveEnterDropsAsADropWould) {
+    EXPECT_FALSE(KeyOn(image1, Key::Left)) << "an arrow without a particle carried is not the icon's";
+    ASSERT_TRUE(KeyOn(image2, Key::Enter));
+    EXPECT_EQ(field.marker, (TDropMarker{true, 307, 131, TIcon::Electron})) << "the icon centred on the field";
+    EXPECT_EQ(ParticleCount, 0) << "picked up, not yet placed";
+
+    struct Move {
+        Key key;
+        bool shift;
+        int x, y;
+    };
+    const Move moves[] = {
+        // key        shift  marker after
+        {Key::Right,  false, 308, 131},
+        {Key::Right,  true,  318, 131},
+        {Key::Up,     true,  318, 121},
+        {Key::Down,   false, 318, 122},
+        {Key::Left,   false, 317, 122},
+        {Key::Space,  false, 317, 122},  // carried already: nothing
+    };
+    for (const Move& m : moves) {
+        EXPECT_TRUE(KeyOn(image2, m.key, m.shift));
+        EXPECT_EQ(field.marker, (TDropMarker{true, m.x, m.y, TIcon::Electron}));
+    }
+    ASSERT_TRUE(KeyOn(image2, Key::Enter));
+    EXPECT_FALSE(field.marker.Visible);
+    ASSERT_EQ(ParticleCount, 1);
+    EXPECT_TRUE(Particles[0].Charge == -ElementaryCharge);
+    EXPECT_EQ(sheet.Cells(colX, 1), "317");
+    EXPECT_EQ(sheet.Cells(colY, 1), "122");
+    EXPECT_EQ(window.caption, "トルヴィク - 粒子数：1");
+    EXPECT_EQ(field.icons.back(), (DrawnIcon{317, 122, TIcon::Electron}));
+
+    // The next one starts where the last keyboard drop went.
+    ASSERT_TRUE(KeyOn(image1, Key::Space));
+    EXPECT_EQ(field.marker, (TDropMarker{true, 317, 122, TIcon::Positron}));
+}
+
+TEST_F(KeyboardPlacementTest, TheMarkerStaysWhereADropCanReach) {
+    ASSERT_TRUE(KeyOn(image1, Key::Enter));
+    for (int i = 0; i < 40; ++i) KeyOn(image1, Key::Left, true), KeyOn(image1, Key::Up, true);
+    EXPECT_EQ(field.marker, (TDropMarker{true, 0, 0, TIcon::Positron}));
+    for (int i = 0; i < 70; ++i) KeyOn(image1, Key::Right, true), KeyOn(image1, Key::Down, true);
+    EXPECT_EQ(field.marker, (TDropMarker{true, 615, 263, TIcon::Positron})) << "the clamp of a drop";
+    ASSERT_TRUE(KeyOn(image1, Key::Enter));
+    EXPECT_EQ(sheet.Cells(colX, 1), "615");
+    EXPECT_EQ(sheet.Cells(colY, 1), "263");
+}
+
+TEST_F(KeyboardPlacementTest, EscapeOrLeavingTheIconPutsTheParticleBack) {
+    ASSERT_TRUE(KeyOn(image1, Key::Enter));
+    KeyOn(image1, Key::Right, true);
+    ASSERT_TRUE(KeyOn(image1, Key::Escape));
+    EXPECT_FALSE(field.marker.Visible);
+    EXPECT_FALSE(KeyOn(image1, Key::Right)) << "nothing carried any more";
+    EXPECT_FALSE(KeyOn(image1, Key::Escape));
+
+    ASSERT_TRUE(KeyOn(image1, Key::Enter));
+    form->OnIconFocusLost(&image2);
+    EXPECT_TRUE(field.marker.Visible) << "the other icon's focus is not this one's";
+    form->OnIconFocusLost(&image1);
+    EXPECT_FALSE(field.marker.Visible);
+    EXPECT_EQ(ParticleCount, 0);
+    EXPECT_EQ(field.marker.X, 307) << "no drop was made: the next starts at the centre again";
+
+    EXPECT_FALSE(form->OnIconKey(&field, Key::Enter, false)) << "only the icons carry particles";
+    EXPECT_FALSE(form->OnIconKey(&button, Key::Enter, false));
+}
+
+TEST_F(KeyboardPlacementTest, TheNinthKeyboardDropChangesNothing) {
+    for (int i = 0; i < 9; ++i) {
+        KeyOn(image1, Key::Enter);
+        KeyOn(image1, Key::Right, true);
+        KeyOn(image1, Key::Enter);
+    }
+    EXPECT_EQ(ParticleCount, 8);
+    EXPECT_EQ(window.caption, "トルヴィク - 粒子数：8　※これ以上は粒子を置けません！");
+    EXPECT_EQ(sheet.Cells(colX, 8), "387");
+    EXPECT_EQ(sheet.rows, 9);
+}
+
+TEST_F(KeyboardPlacementTest, TheIconsFollowTheLayoutsTabOrder) {
+    EXPECT_EQ(TForm1::TabOrder(), (std::vector<std::string>{"StringGrid1", "BitBtn1", "Edit1", "Edit2", "drawLocus",
+                                                           "ArrowREqualZero", "Image1", "Image2"}));
+}
+
+TEST_F(KeyboardPlacementTest, TheButtonShowsWhetherTheRunGoesOn) {
+    form->OnBitBtn1Click(&button);
+    EXPECT_TRUE(button.running);
+    form->OnBitBtn1Click(&stop);
+    EXPECT_FALSE(button.running);
+    edit2.text = "abc";
+    form->OnBitBtn1Click(&start);
+    EXPECT_TRUE(button.running) << "a half-started run runs: its timer is on";
+    EXPECT_EQ(reports.shown.size(), 1u);
+}
+
+TEST_F(KeyboardPlacementTest, TheFieldInWordsListsEachParticleAtItsPixel) {
+    EXPECT_EQ(form->FieldDescription(), "粒子はありません");
+    form->OnImage3DragDrop(&image1, 100, 50);
+    form->OnImage3DragDrop(&image2, 700, -3);
+    Particles[0].SetPos(Extended(100.75), Extended(50));
+    EXPECT_EQ(form->FieldDescription(), "粒子1 陽電子 x=100 y=50、粒子2 電子 x=615 y=0");
+}
+
+}  // namespace
