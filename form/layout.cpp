@@ -1,5 +1,7 @@
 #include "layout.h"
 
+#include <algorithm>
+
 #include "errors.h"
 #include "json.h"
 #include "unit1_layout.h"  // LayoutJson: resources/unit1.json
@@ -43,6 +45,15 @@ std::string TLayout::AccessibleName(std::string_view name) const {
     if (!c.Caption.empty()) return c.Caption;
     const std::string& hint = HintFor(name);
     return hint.substr(0, hint.find("："));
+}
+
+TBounds KeepOnScreen(const TBounds& outer, const TBounds& area) {
+    const auto place = [](int at, int size, int areaAt, int areaSize) {
+        at = std::min(at, areaAt + areaSize - size);  // the far edge on the area
+        return std::max(at, areaAt);                   // the near edge before all
+    };
+    return {place(outer.Left, outer.Width, area.Left, area.Width), place(outer.Top, outer.Height, area.Top, area.Height),
+            outer.Width, outer.Height};
 }
 
 TLayout ReadLayout(std::string_view json) {

@@ -70,6 +70,12 @@ constexpr int HintHideMs = 2500;
 constexpr int ClientMinWidth = 631;
 constexpr int ClientMinHeight = 449;
 
+// Where a window with the outer bounds `outer` (frame included) stands on a
+// screen whose free area is `area`: where it is when it is whole there,
+// otherwise moved just enough to be; a window larger than the area keeps its
+// top-left corner (title bar and menu) on it.
+TBounds KeepOnScreen(const TBounds& outer, const TBounds& area);
+
 // Reads a layout; throws Exception when it is not one.
 TLayout ReadLayout(std::string_view json);
 // The window's layout, read once.

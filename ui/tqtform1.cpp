@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLocale>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -212,6 +213,19 @@ void TQtForm1::BuildFromLayout() {
 void TQtForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     FitOuterSize();
+    StayOnScreen();
+}
+
+// With a scale factor or on a small screen the layout's place may reach past
+// the screen's free area: the window then moves just enough to be whole there.
+void TQtForm1::StayOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = frameGeometry();
+    const TBounds placed = KeepOnScreen({outer.x(), outer.y(), outer.width(), outer.height()},
+                                        {area.x(), area.y(), area.width(), area.height()});
+    if (placed.Left != outer.x() || placed.Top != outer.y()) move(placed.Left, placed.Top);
 }
 
 // A window manager frames the window some time after the first show: the
@@ -233,6 +247,7 @@ void TQtForm1::FitOuterSize() {
     outerSizeFitted_ = true;
     resize(std::max(ClientMinWidth, Unit1Layout().Bounds.Width - frame.width()),
            std::max(ClientMinHeight, Unit1Layout().Bounds.Height - frame.height()));
+    StayOnScreen();
 }
 
 // Closing the window while an error report is open closes the report too; the

@@ -62,6 +62,7 @@ protected:
 private:
     void BuildFromLayout();
     void FitOuterSize();
+    void StayOnScreen();
 
     bool outerSizeFitted_ = false;  // the frame has been taken off once
 };

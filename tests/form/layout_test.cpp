@@ -1,6 +1,8 @@
 // The window's layout and pictures as every front end reads them.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "errors.h"
 #include "json.h"
 #include "layout.h"
@@ -53,6 +55,27 @@ TEST(Layout, DefaultNumbersShowTheDecimalSymbolInUse) {
     EXPECT_EQ(TForm1::DefaultText(layout.Control("Edit2")), "0٫05");
     SetDecimalSeparator(".");
     EXPECT_EQ(TForm1::DefaultText(layout.Control("Edit2")), "0.05");
+}
+
+TEST(Layout, TheWindowStaysWhereItIsWhenWholeOnTheScreenAndMovesJustEnoughOtherwise) {
+    struct Case {
+        const char* what;
+        TBounds outer, area, placed;
+    };
+    const Case cases[] = {
+        {"fits: stays",                {192, 106, 640, 480}, {0, 0, 1366, 768},  {192, 106, 640, 480}},
+        {"scale 1.5 on 1366×768: up",  {192, 106, 640, 480}, {0, 0, 910, 512},   {192, 32, 640, 480}},
+        {"a panel above: down",        {192, 10, 640, 480},  {0, 28, 1366, 740}, {192, 28, 640, 480}},
+        {"too far right: left",        {800, 106, 640, 480}, {0, 0, 1366, 768},  {726, 106, 640, 480}},
+        {"a second screen's area",     {192, 106, 640, 480}, {1366, 0, 1920, 1080}, {1366, 106, 640, 480}},
+        {"larger than the area",       {192, 106, 640, 480}, {0, 0, 600, 400},   {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        const TBounds b = KeepOnScreen(c.outer, c.area);
+        EXPECT_EQ((std::array{b.Left, b.Top, b.Width, b.Height}),
+                  (std::array{c.placed.Left, c.placed.Top, c.placed.Width, c.placed.Height}))
+            << c.what;
+    }
 }
 
 TEST(Json, ReadsWhatTheLayoutUsesAndRefusesBrokenText) {
