@@ -1,6 +1,9 @@
 // The page's entry into the window: the window is built over the page's view
 // object, and the page's events come in here. Everything the window decides
-// is TWebForm1's (and so TForm1's); the page only draws and forwards.
+// is TWebForm1's (and so TForm1's); the page only draws and forwards. What the
+// page and the window must agree on (control kinds, drag states, the field's
+// drawing operations, the sheet's fixed cells and repaint rate) is named here
+// and read by the page from the module, never written out a second time.
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
@@ -8,6 +11,7 @@
 #include <memory>
 
 #include "numbertext.h"
+#include "sheet.h"
 #include "tapplication.h"
 #include "twebform1.h"
 
@@ -15,7 +19,7 @@ using emscripten::val;
 
 namespace {
 
-// The page's view object (made in web/site/page.js), reached through embind.
+// The page's view object (made in web/site/view.js), reached through embind.
 class TJsView final : public TWebView {
 public:
     explicit TJsView(val view) : view_(std::move(view)) {}
@@ -69,22 +73,10 @@ val Glyph(int index) {
     return PictureValue(ButtonGlyph(WindowPicture(button.Glyph), button.NumGlyphs, index));
 }
 
-// The element the page builds for a control of the layout.
-const char* Kind(TControlKind kind) {
-    switch (kind) {
-    case TControlKind::Image: return "image";
-    case TControlKind::Label: return "label";
-    case TControlKind::StringGrid: return "grid";
-    case TControlKind::BitBtn: return "button";
-    case TControlKind::Edit: return "edit";
-    case TControlKind::CheckBox: return "check";
-    }
-    return "";
-}
-
 // The layout as the page builds its elements from it, with the texts as the
 // user sees them (default numbers with the decimal symbol in use, the hint
-// each control shows).
+// each control shows). A control's kind is a TControlKind value; the page
+// builds the element for it.
 val Layout() {
     const TLayout& layout = Unit1Layout();
     val out = val::object();
@@ -102,7 +94,7 @@ val Layout() {
     for (const TControlLayout& c : layout.Controls) {
         val control = val::object();
         control.set("name", c.Name);
-        control.set("kind", std::string(Kind(c.Kind)));
+        control.set("kind", c.Kind);
         control.set("left", c.Bounds.Left);
         control.set("top", c.Bounds.Top);
         control.set("width", c.Bounds.Width);
@@ -155,8 +147,8 @@ void SetSeparator(const std::string& decimalSeparator) {
 }
 
 void Click(const std::string& control) { Window->Click(control); }
-bool DragOver(const std::string& source, int x, int y, int state) {
-    return Window->DragOver(source, x, y, static_cast<TDragState>(state));
+bool DragOver(const std::string& source, int x, int y, TDragState state) {
+    return Window->DragOver(source, x, y, state);
 }
 void DragDrop(const std::string& source, int x, int y) { Window->DragDrop(source, x, y); }
 double Pump() { return Window->Pump(); }
@@ -169,6 +161,7 @@ void ReportClosed() { Application.ReportClosed(); }
 bool ReportOpen() { return Application.ReportOpen(); }
 std::string Caption() { return Window->Window.Caption(); }
 
+bool CellEditable(int col, int row) { return Window->StringGrid1.Editable(col, row); }
 bool EditCell(int col, int row, const std::string& text) { return Window->StringGrid1.Edit(col, row, text); }
 std::string Cell(int col, int row) { return Window->StringGrid1.Cells(col, row); }
 
@@ -216,6 +209,30 @@ int GlyphIndex(bool enabled, bool down) {
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(torvik) {
+    // Shared with the page by name; embind's enums reach it as objects whose
+    // `value` is the number.
+    emscripten::enum_<TControlKind>("TControlKind")
+        .value("Image", TControlKind::Image)
+        .value("Label", TControlKind::Label)
+        .value("StringGrid", TControlKind::StringGrid)
+        .value("BitBtn", TControlKind::BitBtn)
+        .value("Edit", TControlKind::Edit)
+        .value("CheckBox", TControlKind::CheckBox);
+    emscripten::enum_<TDragState>("TDragState")
+        .value("dsDragEnter", TDragState::dsDragEnter)
+        .value("dsDragLeave", TDragState::dsDragLeave)
+        .value("dsDragMove", TDragState::dsDragMove);
+    // frame().fieldDrawing: FieldOpLength numbers an operation, the first a TWebField::TOp.
+    emscripten::enum_<TWebField::TOp>("FieldOp")
+        .value("DiscardPicture", TWebField::DiscardPicture)
+        .value("NewPicture", TWebField::NewPicture)
+        .value("CopyIcon", TWebField::CopyIcon);
+    emscripten::constant("FieldOpLength", TWebField::OpLength);
+    emscripten::constant("SheetFixedCols", SheetFixedCols);
+    emscripten::constant("SheetFixedRows", SheetFixedRows);
+    emscripten::constant("SheetFrameMs", SheetFrameMs);
+    emscripten::constant("NoTick", TWebTicker::NoTick);
+
     emscripten::function("layout", &Layout);
     emscripten::function("picture", &Picture);
     emscripten::function("glyph", &Glyph);
@@ -235,6 +252,7 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::function("reportClosed", &ReportClosed);
     emscripten::function("reportOpen", &ReportOpen);
     emscripten::function("caption", &Caption);
+    emscripten::function("cellEditable", &CellEditable);
     emscripten::function("editCell", &EditCell);
     emscripten::function("cell", &Cell);
     emscripten::function("frame", &Frame);

@@ -1,6 +1,7 @@
 #include "twebform1.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "errors.h"
 #include "pictures.h"
@@ -14,7 +15,8 @@ void TWebField::Record(TOp op, int x, int y, int icon) {
     if (!repaint_) {
         if (op == DiscardPicture) drawing_.clear();  // nothing drawn before it shows
         if (drawing_.size() < MaxDrawing) {
-            drawing_.insert(drawing_.end(), {op, x, y, icon});
+            const std::int32_t entry[OpLength] = {op, x, y, icon};
+            drawing_.insert(drawing_.end(), std::begin(entry), std::end(entry));
         } else {
             drawing_.clear();
             repaint_ = true;
@@ -83,8 +85,12 @@ void TWebSheet::SetEnabled(bool enabled) {
     view_.SetEnabled("StringGrid1", enabled);
 }
 
+bool TWebSheet::Editable(int col, int row) const {
+    return col < colCount_ && SheetCellEditable(col, row, rowCount_, enabled_);
+}
+
 bool TWebSheet::Edit(int col, int row, const std::string& text) {
-    if (col >= colCount_ || !SheetCellEditable(col, row, rowCount_, enabled_)) return false;
+    if (!Editable(col, row)) return false;
     SetCells(col, row, text);
     return true;
 }

@@ -39,16 +39,17 @@ public:
     int Height() const { return height_; }
     std::uint32_t Version() const { return version_; }
 
-    // What was drawn since the page last painted, four numbers an operation:
-    // (DiscardPicture, 0, 0, 0), (NewPicture, 0, 0, 0) for a white picture,
-    // (CopyIcon, x, y, icon) for an icon's 16×16 pixels at (x, y).
+    // What was drawn since the page last painted, OpLength numbers an
+    // operation: (DiscardPicture, 0, 0, 0), (NewPicture, 0, 0, 0) for a white
+    // picture, (CopyIcon, x, y, icon) for an icon's 16×16 pixels at (x, y).
     enum TOp : std::int32_t { DiscardPicture = 0, NewPicture = 1, CopyIcon = 2 };
+    static constexpr int OpLength = 4;
     const std::vector<std::int32_t>& Drawing() const { return drawing_; }
     // True when the page must take the whole picture instead (Rgba, or none).
     bool Repaint() const { return repaint_; }
     // The page has painted: the list starts again.
     void Painted();
-    static constexpr std::size_t MaxDrawing = 4 * 64;
+    static constexpr std::size_t MaxDrawing = OpLength * 64;
 
 private:
     void Record(TOp op, int x, int y, int icon);
@@ -82,8 +83,11 @@ public:
     int ColCount() const { return colCount_; }
     bool Enabled() const { return enabled_; }
     std::uint32_t Version() const { return version_; }
-    // The user typed into a cell's editor: stored at once, as it stands.
-    // Only the cells SheetCellEditable names take text.
+    // Whether the user may type into a cell now: SheetCellEditable for this
+    // sheet's columns, rows and state.
+    bool Editable(int col, int row) const;
+    // The user typed into a cell's editor: stored at once, as it stands, if
+    // the cell is Editable.
     bool Edit(int col, int row, const std::string& text);
 
 private:

@@ -198,6 +198,7 @@ TEST_F(WebFormTest, TheSheetTakesTypedTextOnlyWhereAndWhenItMay) {
                           {"a row not shown", 1, 2, false}, {"beyond the columns", 9, 1, false}};
     for (const Case& c : cases) {
         const std::string before = window->StringGrid1.Cells(c.col, c.row);
+        EXPECT_EQ(window->StringGrid1.Editable(c.col, c.row), c.stored) << c.name << ": what the page asks";
         EXPECT_EQ(window->StringGrid1.Edit(c.col, c.row, "12"), c.stored) << c.name;
         EXPECT_EQ(window->StringGrid1.Cells(c.col, c.row), c.stored ? "12" : before) << c.name;
     }
@@ -207,7 +208,8 @@ TEST_F(WebFormTest, TheSheetTakesTypedTextOnlyWhereAndWhenItMay) {
     EXPECT_TRUE(view.enabled["Stop"]);
     EXPECT_GT(view.tickChanges, 0) << "the page is told to wait for the first tick";
     EXPECT_EQ(window->Ticks.NextDue(), 50);
-    EXPECT_FALSE(window->StringGrid1.Edit(2, 1, "7")) << "locked while running";
+    EXPECT_FALSE(window->StringGrid1.Editable(2, 1)) << "locked while running";
+    EXPECT_FALSE(window->StringGrid1.Edit(2, 1, "7"));
     window->Click("Stop");
     EXPECT_TRUE(view.enabled["StringGrid1"]);
     EXPECT_TRUE(window->StringGrid1.Edit(2, 1, "7"));

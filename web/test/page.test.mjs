@@ -12,10 +12,15 @@ let server, chromium;
 before(async () => { server = await serve(); chromium = await browser(); });
 after(async () => { await chromium.close(); await server.stop(); });
 
+// A fresh page; done() closes it, after the check that nothing the page ran,
+// in any of its modules, threw.
 async function newPage(options = {}) {
   const context = await chromium.browser.newContext({ viewport: { width: 1024, height: 768 }, ...options });
   const page = await openPage(context, server.url);
-  page.done = () => context.close();
+  page.done = async () => {
+    assert.deepEqual(page.torvikErrors, [], 'errors in the page');
+    await context.close();
+  };
   return page;
 }
 
@@ -505,6 +510,7 @@ test('after the first visit the page opens with the server gone', async () => {
   assert.equal(await caption(page), prefix + '1');
   const manifest = await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()));
   assert.equal(manifest.icons.length, 2);
+  assert.deepEqual(page.torvikErrors, [], 'errors in the page');
   await context.close();
 });
 

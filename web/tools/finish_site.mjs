@@ -1,11 +1,14 @@
 // Puts the page's folder together after the module is linked: copies the
-// static files, draws the home-screen icons from the program's icon (its
-// pixels come from the module, as the page's pictures do), and writes the
-// service worker with the list of files and a version made from their contents.
+// static files (the page, its script modules, its style), draws the
+// home-screen icons from the program's icon (its pixels come from the module,
+// as the page's pictures do), and writes the service worker with the list of
+// files and a version made from their contents. The folder keeps nothing
+// else: a file taken out of the sources goes from it too, and so from the
+// service worker's list.
 //
 //   node finish_site.mjs SOURCE_DIR SITE_DIR
 import { createHash } from 'node:crypto';
-import { copyFileSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
@@ -16,10 +19,25 @@ if (!source || !site) {
   process.exit(2);
 }
 
+const linkerFiles = ['torvik.js', 'torvik.wasm'];
+const iconSizes = [192, 512];
+const pageFiles = new Set(linkerFiles.concat(iconSizes.map((size) => `icon-${size}.png`), 'sw.js'));
 for (const name of readdirSync(source)) {
   if (name.endsWith('.in')) continue;
   copyFileSync(join(source, name), join(site, name));
+  pageFiles.add(name);
 }
+for (const name of readdirSync(site)) if (!pageFiles.has(name)) rmSync(join(site, name), { recursive: true });
+
+// The page asks for all its script modules (web/site/*.js) at once, not one
+// level of imports after the other.
+const page = readFileSync(join(site, 'index.html'), 'utf8');
+const marker = /^<!-- modulepreload: .* -->$/m;
+if (!marker.test(page)) throw new Error('index.html: no modulepreload marker');
+const entries = [...page.matchAll(/<script type="module" src="([^"]+)">/g)].map((m) => m[1]);
+const modules = readdirSync(source).filter((n) => n.endsWith('.js') && !entries.includes(n)).sort();
+writeFileSync(join(site, 'index.html'),
+              page.replace(marker, modules.map((n) => `<link rel="modulepreload" href="${n}">`).join('\n')));
 
 // PNG, 8-bit RGBA, no interlace.
 function png(width, height, rgba) {
@@ -77,7 +95,7 @@ const require = createRequire(import.meta.url);
 const createTorvik = require(join(site, 'torvik.js'));
 const module = await createTorvik({ wasmBinary: readFileSync(join(site, 'torvik.wasm')) });
 const icon = module.picture('torvik.xpm');
-for (const size of [192, 512]) writeFileSync(join(site, `icon-${size}.png`), png(size, size, scaled(icon, size)));
+for (const size of iconSizes) writeFileSync(join(site, `icon-${size}.png`), png(size, size, scaled(icon, size)));
 
 const files = readdirSync(site).filter((n) => n !== 'sw.js').sort();
 const hash = createHash('sha256');

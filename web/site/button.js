@@ -1,0 +1,62 @@
+// The start/stop button (the window's default button): its glyph from the
+// module's strip, shown pressed while held down, and a click that goes to
+// the module.
+import { paintRgba, place } from './dom.js';
+import { elements, module } from './state.js';
+
+export const button = { name: '', node: null, canvas: null, down: false, pointer: null, glyphs: [] };
+
+export function buildButton(c) {
+  const node = place(document.createElement('button'), c);
+  node.type = 'button';
+  node.className = 'button';
+  node.id = c.name;
+  node.setAttribute('aria-label', c.accessibleName);
+  const canvas = document.createElement('canvas');
+  canvas.className = 'pixels';
+  node.appendChild(canvas);
+  for (let i = 0; i < c.numGlyphs; ++i) button.glyphs.push(module.glyph(i));
+  button.name = c.name;
+  button.node = node;
+  button.canvas = canvas;
+  node.addEventListener('click', () => module.click(c.name));
+  node.addEventListener('pointerdown', (e) => {
+    if (e.button !== 0) return;
+    button.pointer = e.pointerId;
+    node.setPointerCapture(e.pointerId);
+    setDown(true);
+  });
+  const inside = (e) => {
+    const r = node.getBoundingClientRect();
+    return e.clientX >= r.left && e.clientX < r.right && e.clientY >= r.top && e.clientY < r.bottom;
+  };
+  node.addEventListener('pointermove', (e) => { if (button.pointer === e.pointerId) setDown(inside(e)); });
+  const up = (e) => { if (button.pointer === e.pointerId) { button.pointer = null; setDown(false); } };
+  node.addEventListener('pointerup', up);
+  node.addEventListener('pointercancel', up);
+  node.addEventListener('keydown', (e) => { if (e.key === ' ') setDown(true); });
+  node.addEventListener('keyup', (e) => { if (e.key === ' ') setDown(false); });
+  node.addEventListener('blur', () => setDown(false));
+  elements[c.name] = node;
+  showGlyph();
+  return node;
+}
+
+function setDown(down) {
+  if (button.down === down) return;
+  button.down = down;
+  button.node.classList.toggle('down', down);
+  showGlyph();
+}
+
+function showGlyph() {
+  const index = module.glyphIndex(!button.node.disabled, button.down);
+  paintRgba(button.canvas, button.glyphs[index]);
+}
+
+// The button as the default button: pressed down for a moment, then clicked.
+export function pressButton() {
+  setDown(true);
+  setTimeout(() => setDown(false), 80);
+  module.click(button.name);
+}

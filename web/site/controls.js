@@ -1,0 +1,130 @@
+// The window's elements, built from the layout the module gives: the frame
+// with its title bar, then each control at its place, in the tab order. The
+// sheet, the button and the pop-up menu are built by their own parts.
+import { buildButton } from './button.js';
+import { byId, paintRgba, place } from './dom.js';
+import { beginDrag } from './drag.js';
+import { buildMenu } from './menu.js';
+import { buildGrid } from './sheet.js';
+import { elements, field, layout, module } from './state.js';
+
+const TitleBarHeight = 22;  // px, as torvik.css draws the title bar
+
+export function build() {
+  const client = byId('client');
+  const form = byId('Form1');
+  const clientHeight = Math.max(layout.clientMinHeight, layout.height - TitleBarHeight);
+  const clientWidth = Math.max(layout.clientMinWidth, layout.width);
+  form.style.width = clientWidth + 'px';
+  form.style.height = clientHeight + TitleBarHeight + 'px';
+  client.style.width = clientWidth + 'px';
+  client.style.height = clientHeight + 'px';
+  client.dataset.control = 'Form1';
+  paintRgba(byId('appicon'), module.picture('torvik.xpm'));
+  byId('appicon').className = 'pixels';
+
+  const kind = module.TControlKind;
+  const byName = {};
+  for (const c of layout.controls) byName[c.name] = c;
+  // Focusable controls go in the tab order, the others after them.
+  const order = layout.tabOrder.concat(layout.controls.map((c) => c.name).filter((n) => !layout.tabOrder.includes(n)));
+  for (const name of order) {
+    const c = byName[name];
+    if (!c) continue;
+    let node;
+    switch (c.kind) {
+      case kind.Image: node = buildImage(c); break;
+      case kind.Label: node = buildLabel(c); break;
+      case kind.StringGrid: node = buildGrid(c); break;
+      case kind.BitBtn: node = buildButton(c); break;
+      case kind.Edit: node = buildEdit(c); break;
+      case kind.CheckBox: node = buildCheck(c); break;
+      default: throw new Error(`${c.name}: the page has no element for its kind`);
+    }
+    client.appendChild(node);
+  }
+  // A label names its field and gives it the focus when clicked.
+  for (const c of layout.controls) if (c.kind === kind.Label && c.focusControl) elements[c.name].htmlFor = c.focusControl;
+  buildMenu();
+  // Measured once the page lays itself out anyway, not before it is usable.
+  requestAnimationFrame(() => { for (const c of layout.controls) if (c.kind === kind.Edit) fitText(elements[c.name]); });
+}
+
+// An icon to drag from, or the field.
+function buildImage(c) {
+  const box = place(document.createElement('div'), c);
+  const canvas = document.createElement('canvas');
+  canvas.className = 'pixels';
+  box.appendChild(canvas);
+  box.setAttribute('role', 'img');
+  box.setAttribute('aria-label', c.accessibleName);
+  if (c.picture) {
+    paintRgba(canvas, module.picture(c.picture));
+    canvas.style.width = canvas.width + 'px';
+    canvas.style.height = canvas.height + 'px';
+  } else {
+    canvas.width = c.width;
+    canvas.height = c.height;
+  }
+  box.className = c.dragAutomatic ? 'icon' : 'field';
+  box.id = c.name;
+  if (c.dragAutomatic) {
+    box.addEventListener('pointerdown', (e) => beginDrag(e, c.name, canvas));
+  } else {
+    Object.assign(field, { box, canvas, width: c.width, height: c.height });
+  }
+  elements[c.name] = box;
+  return box;
+}
+
+function buildLabel(c) {
+  const node = place(document.createElement('label'), c);
+  node.className = 'label';
+  node.id = c.name;
+  node.textContent = c.caption;
+  node.style.width = 'auto';  // sized to its text
+  elements[c.name] = node;
+  return node;
+}
+
+function buildEdit(c) {
+  const node = place(document.createElement('input'), c);
+  node.type = 'text';
+  node.className = 'edit';
+  node.id = c.name;
+  node.value = c.text;
+  node.autocomplete = 'off';
+  node.spellcheck = false;
+  node.setAttribute('autocapitalize', 'off');
+  node.setAttribute('aria-description', c.ownHint);
+  elements[c.name] = node;
+  return node;
+}
+
+// A default text fits its field at the designed size: where the face's
+// digits are wider than the layout was drawn for, its letters move closer
+// together just enough, by a pixel at the most.
+function fitText(node) {
+  const room = node.clientWidth - 4;
+  const need = node.scrollWidth - 4;
+  if (!node.value || need <= room) return;
+  const spacing = Math.max(-1, Math.floor((room - need) / node.value.length * 10) / 10);
+  node.style.letterSpacing = spacing + 'px';
+}
+
+function buildCheck(c) {
+  const node = place(document.createElement('label'), c);
+  node.className = 'check';
+  const caption = document.createElement('span');
+  caption.textContent = c.caption;
+  const box = document.createElement('input');
+  box.type = 'checkbox';
+  box.id = c.name;
+  box.checked = c.checked;
+  box.dataset.control = c.name;
+  box.setAttribute('aria-description', c.ownHint);
+  node.append(caption, box);
+  node.removeAttribute('id');
+  elements[c.name] = box;
+  return node;
+}

@@ -1,0 +1,90 @@
+// Dragging the particles: a press on an icon starts a drag at once, with a
+// mouse, a pen or a finger; a copy of the icon follows the pointer, and the
+// module is asked over the field (TDragState) whether it takes the drop.
+import { hideHint } from './hints.js';
+import { scale } from './scaling.js';
+import { elements, field, module } from './state.js';
+
+let drag = null;  // { source, pointer, node, ghost, over, accept } while a drag is on
+
+export const dragging = () => drag !== null;
+
+// A point on the screen in the field's pixels, and whether it lies on the field.
+function fieldPoint(e) {
+  const r = field.box.getBoundingClientRect();
+  const x = Math.floor((e.clientX - r.left) * field.width / r.width);
+  const y = Math.floor((e.clientY - r.top) * field.height / r.height);
+  return { x, y, inside: x >= 0 && y >= 0 && x < field.width && y < field.height };
+}
+
+export function beginDrag(e, source, canvas) {
+  if (e.button !== 0 || drag) return;
+  e.preventDefault();
+  hideHint();
+  const node = elements[source];
+  node.setPointerCapture(e.pointerId);
+  const ghost = document.createElement('canvas');
+  ghost.className = 'dragghost pixels';
+  ghost.width = canvas.width;
+  ghost.height = canvas.height;
+  ghost.getContext('2d').drawImage(canvas, 0, 0);
+  ghost.style.transform = 'scale(' + scale.css + ')';
+  document.body.appendChild(ghost);
+  drag = { source, pointer: e.pointerId, node, ghost, over: false, accept: false };
+  const move = (ev) => { if (ev.pointerId === drag.pointer) dragMove(ev); };
+  const end = (ev) => {
+    if (!drag || ev.pointerId !== drag.pointer) return;
+    node.removeEventListener('pointermove', move);
+    node.removeEventListener('pointerup', end);
+    node.removeEventListener('pointercancel', end);
+    dragEnd(ev, ev.type === 'pointerup');
+  };
+  node.addEventListener('pointermove', move);
+  node.addEventListener('pointerup', end);
+  node.addEventListener('pointercancel', end);
+  dragMove(e);
+}
+
+function dragMove(e) {
+  const state = module.TDragState;
+  drag.ghost.style.left = e.clientX + 'px';
+  drag.ghost.style.top = e.clientY + 'px';
+  const p = fieldPoint(e);
+  if (p.inside) {
+    drag.accept = module.dragOver(drag.source, p.x, p.y, drag.over ? state.dsDragMove : state.dsDragEnter);
+    drag.over = true;
+  } else if (drag.over) {
+    module.dragOver(drag.source, p.x, p.y, state.dsDragLeave);
+    drag.over = false;
+    drag.accept = false;
+  }
+  const cursor = drag.over ? (drag.accept ? 'copy' : 'no-drop') : 'no-drop';
+  drag.node.style.cursor = cursor;
+}
+
+// The page's side of a drag ends: the copy of the icon goes, the cursor is the icon's again.
+function stopDrag() {
+  const d = drag;
+  drag = null;
+  d.ghost.remove();
+  d.node.style.cursor = '';
+  return d;
+}
+
+function dragEnd(e, released) {
+  const state = module.TDragState;
+  const d = stopDrag();
+  const p = fieldPoint(e);
+  if (!released || !p.inside) {
+    if (d.over) module.dragOver(d.source, p.x, p.y, state.dsDragLeave);
+    return;
+  }
+  // Asked once more at the release; the drop follows only if accepted.
+  if (module.dragOver(d.source, p.x, p.y, state.dsDragMove)) module.dragDrop(d.source, p.x, p.y);
+}
+
+// A drag in progress ends without a word to the module, as it does on the
+// desktop when a report takes the mouse.
+export function cancelDrag() {
+  if (drag) stopDrag();
+}

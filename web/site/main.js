@@ -1,0 +1,89 @@
+// The page side of torvik's window, started here: it builds the window's
+// elements from the layout the module gives, draws what the module holds
+// (the field's picture, the sheet's texts, the pictures) and passes the
+// user's input on. Whatever the window decides (placing, starting and
+// stopping, stepping, clearing, which hint, whether Enter presses the button,
+// the report's text) is asked of the module, which runs the same window
+// behaviour as the desktop program.
+//
+// This module starts the page. The parts, one module each:
+//   state.js     what the parts share: the module, the layout, the elements, window.torvik
+//   dom.js       small helpers on elements
+//   controls.js  the window's elements, built from the layout
+//   button.js    the start/stop button
+//   sheet.js     the sheet, its editor and its column borders
+//   menu.js      the pop-up menu
+//   hints.js     hints
+//   drag.js      dragging the particles onto the field
+//   keyboard.js  the tab order, and Enter as the default button
+//   report.js    the report dialog
+//   ticks.js     waking the step timer's ticks
+//   painting.js  one repaint a frame: the field and the sheet
+//   scaling.js   the window's size on the screen
+//   view.js      what the module calls
+//   offline.js   the service worker's registration
+import { build } from './controls.js';
+import { byId } from './dom.js';
+import { listenForHints } from './hints.js';
+import { listenForKeys } from './keyboard.js';
+import { listenForMenu } from './menu.js';
+import { keepForOffline } from './offline.js';
+import { paint } from './painting.js';
+import { listenForReport } from './report.js';
+import { fit } from './scaling.js';
+import { begin, elements, layout, module, status } from './state.js';
+import { view } from './view.js';
+
+// The decimal symbol of the browser's language, as the desktop program
+// takes it from the regional settings.
+function decimalSeparator() {
+  try {
+    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
+    return part && part.value ? part.value : '.';
+  } catch (e) {
+    return '.';
+  }
+}
+
+async function start() {
+  // torvik.js, a classic script that runs before this one, has started
+  // loading the module (web/start_loading.js): it compiles while the page's
+  // modules arrive and the language's number format is looked up (the
+  // browser's first Intl call loads its locale data, which takes a while).
+  const separator = decimalSeparator();
+  if (!window.torvikLoading) throw new Error('torvik.js did not load');
+  const loaded = await window.torvikLoading;
+  loaded.setDecimalSeparator(separator);
+  begin(loaded, loaded.layout());
+  build();
+  module.open(view, separator);
+  paint();
+  fit();
+  window.addEventListener('resize', fit);
+  window.addEventListener('languagechange', () => module.setDecimalSeparator(decimalSeparator()));
+
+  // Every press and release goes to the application first (after a report,
+  // the ticks wait for one); the release before it is handled.
+  window.addEventListener('pointerdown', () => module.userPressed(), true);
+  window.addEventListener('keydown', () => module.userPressed(), true);
+  window.addEventListener('pointerup', () => module.userReleased(), true);
+  window.addEventListener('keyup', () => module.userReleased(), true);
+  listenForKeys();
+  listenForHints();
+  listenForMenu();
+  listenForReport();
+
+  elements[layout.tabOrder[0]].focus();  // the first control in the tab order
+  byId('Form1').removeAttribute('aria-busy');
+  status.ready = true;
+  status.readyAt = performance.now();
+  status.module = module;
+  document.documentElement.dataset.ready = 'true';
+}
+
+keepForOffline();
+
+start().catch((e) => {
+  document.documentElement.dataset.failed = String(e && e.message || e);
+  byId('caption').textContent = 'トルヴィク: ' + (e && e.message || e);
+});

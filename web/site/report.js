@@ -1,0 +1,44 @@
+// The report: the module's error report in a modal dialog (one at a time;
+// the module decides when). The focus goes to OK and comes back where it was.
+import { byId } from './dom.js';
+import { cancelDrag } from './drag.js';
+import { hideHint } from './hints.js';
+import { closeMenu } from './menu.js';
+import { module, status } from './state.js';
+
+let returnFocus = null;
+
+export const reportOpen = () => byId('report').open;
+
+export function showReport(title, text) {
+  const dialog = byId('report');
+  hideHint();
+  closeMenu();
+  cancelDrag();
+  ++status.reports;
+  byId('reportTitle').textContent = title;
+  byId('reportText').textContent = text;
+  returnFocus = document.activeElement;
+  if (!dialog.open) dialog.showModal();
+  byId('reportText').scrollTop = 0;
+  byId('reportOk').focus();
+}
+
+function reportClosed() {
+  module.reportClosed();
+  const back = returnFocus;
+  returnFocus = null;
+  if (back && back.focus && document.contains(back) && !back.disabled) back.focus();
+}
+
+export function listenForReport() {
+  const dialog = byId('report');
+  dialog.addEventListener('close', reportClosed);
+  dialog.addEventListener('keydown', (e) => {
+    // Ctrl+C with nothing selected copies the whole message.
+    if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'c' && !String(window.getSelection())) {
+      e.preventDefault();
+      if (navigator.clipboard) navigator.clipboard.writeText(byId('reportText').textContent).catch(() => {});
+    }
+  });
+}

@@ -1,0 +1,26 @@
+// What the page's parts share: the module (the window's behaviour, in
+// WebAssembly), the layout it gives, the window's elements, and the status
+// object that people and tests look at as window.torvik.
+
+// Set once at start (begin), before the window is built.
+export let module = null;   // what createTorvik gives: the window's entry points and shared names
+export let layout = null;   // module.layout(): the window, its controls, tab order and menu
+
+// The window's elements by control name, menu items too (for a check box its
+// input, for the sheet its table).
+export const elements = {};
+
+// The field: the image the particles are dropped on and drawn in (the one
+// image that is not a drag source), with its size in layout pixels.
+export const field = { box: null, canvas: null, width: 0, height: 0 };
+
+export const status = { ready: false, frames: 0, reports: 0 };
+window.torvik = status;
+
+export function begin(loadedModule, windowLayout) {
+  module = loadedModule;
+  layout = windowLayout;
+}
+
+// A control of the layout by name.
+export const controlLayout = (name) => layout.controls.find((c) => c.name === name);

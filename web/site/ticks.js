@@ -1,0 +1,39 @@
+// The step timer's clock in the page: the module keeps the cadence (when the
+// next tick is due, module.NoTick when none is); the page only wakes it up
+// (module.pump) close to that time.
+import { module } from './state.js';
+
+const ticks = { timer: 0, posted: false, channel: new MessageChannel() };
+
+export const ticksRunning = () => module.nextTickDue() !== module.NoTick;
+
+// Browsers hold a timeout set from a timeout to 4 ms or more after a few
+// levels, so each wait starts from a message, from which a timeout is not
+// held back: the page then wakes close to the time a tick is due, without
+// spinning meanwhile. Intervals beyond a timeout's range are waited for in parts.
+export function scheduleTicks() {
+  clearTimeout(ticks.timer);
+  ticks.timer = 0;
+  if (!ticksRunning() || ticks.posted) return;
+  ticks.posted = true;
+  ticks.channel.port2.postMessage(0);
+}
+
+ticks.channel.port1.onmessage = () => {
+  ticks.posted = false;
+  const due = module.nextTickDue();
+  if (due === module.NoTick) return;
+  const wait = due - performance.now();
+  if (wait >= 1) {
+    clearTimeout(ticks.timer);
+    ticks.timer = setTimeout(wake, Math.min(Math.floor(wait), 0x3FFFFFFF));
+  } else {
+    wake();
+  }
+};
+
+function wake() {
+  ticks.timer = 0;
+  module.pump();
+  scheduleTicks();
+}
