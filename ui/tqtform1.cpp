@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QScreen>
+#include <xcb/xcb.h>
 #include <QLocale>
 #include <QStyleOptionFrame>
 #include <QTimer>
@@ -117,9 +118,11 @@ TQtForm1::TQtForm1(QWidget* owner)
     connect(Clear, &QAction::triggered, this, [this] { Form->OnClearClick(Clear); });
     Ticks->OnTick = [this] { Form->Timer1.Tick(); };
     qApp->installEventFilter(this);
+    qApp->installNativeEventFilter(this);
 }
 
 TQtForm1::~TQtForm1() {
+    qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
     Form.reset();  // the timer stops, the records no longer draw here
 }
@@ -218,22 +221,56 @@ void TQtForm1::showEvent(QShowEvent* event) {
 
 // With a scale factor or on a small screen the layout's place may reach past
 // the screen's free area: the window then moves just enough to be whole there.
+// Done at the first show and once the frame is known, from the layout's place,
+// so that a move the user makes later stands.
 void TQtForm1::StayOnScreen() {
     const QScreen* screen = this->screen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    const QRect outer = frameGeometry();
-    const TBounds placed = KeepOnScreen({outer.x(), outer.y(), outer.width(), outer.height()},
+    // The size as it is; at a fractional scale factor the frame's size in
+    // the window's pixels may be rounded down by one, so one more is counted.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = frameGeometry().size() + (ratio != std::floor(ratio) ? QSize(1, 1) : QSize());
+    const TBounds& layout = Unit1Layout().Bounds;
+    const TBounds placed = KeepOnScreen({layout.Left, layout.Top, size.width(), size.height()},
                                         {area.x(), area.y(), area.width(), area.height()});
-    if (placed.Left != outer.x() || placed.Top != outer.y()) move(placed.Left, placed.Top);
+    if (QPoint(placed.Left, placed.Top) != pos()) move(placed.Left, placed.Top);
 }
 
-// A window manager frames the window some time after the first show: the
-// client area then moves inside the frame, and that move is when the frame is
-// known. Without a window manager nothing moves and the frame stays 0.
+// A window manager frames the window some time after the first show: it
+// announces the frame on the window (_NET_FRAME_EXTENTS, an X property) and
+// moves the client area inside it. Either is looked at once the events that
+// come with it have been handled. Without a window manager neither comes and
+// the frame stays 0.
 void TQtForm1::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    FitOuterSize();
+    QueueFit();
+}
+
+bool TQtForm1::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t" || outerSizeFitted_) return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+        reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == winId())
+        QueueFit();
+    return false;
+}
+
+// Qt may learn the frame a moment after the event that announced it: after
+// such an event the frame is looked for a few times more, briefly.
+void TQtForm1::QueueFit() {
+    if (outerSizeFitted_ || fitQueued_) return;
+    fitQueued_ = true;
+    fitLooks_ = 0;
+    LookForFrame(0);
+}
+
+void TQtForm1::LookForFrame(int afterMs) {
+    QTimer::singleShot(afterMs, this, [this] {
+        FitOuterSize();
+        if (!outerSizeFitted_ && ++fitLooks_ < FrameLooks) return LookForFrame(FrameLookMs);
+        fitQueued_ = false;
+    });
 }
 
 // The layout gives the outer size, frame and title bar included; Qt sizes the

@@ -5,6 +5,7 @@
 // on: painting, input, focus and the window manager are its part.
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QLabel>
 #include <QMenu>
 #include <QWidget>
@@ -16,7 +17,7 @@
 #include "tstringgrid.h"
 #include "unit1.h"
 
-class TQtForm1 : public QWidget, public TWindowControl {
+class TQtForm1 : public QWidget, public TWindowControl, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // Builds the window from its layout and its behaviour, which writes the
@@ -57,14 +58,21 @@ protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildFromLayout();
     void FitOuterSize();
+    void QueueFit();
+    void LookForFrame(int afterMs);
+    static constexpr int FrameLooks = 10;   // after an event of the window manager
+    static constexpr int FrameLookMs = 30;
+    int fitLooks_ = 0;
     void StayOnScreen();
 
     bool outerSizeFitted_ = false;  // the frame has been taken off once
+    bool fitQueued_ = false;  // a look at the frame is on its way
 };
 
 // The decimal symbol of the user's regional settings, for number text.

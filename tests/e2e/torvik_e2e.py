@@ -39,6 +39,7 @@ import time
 
 # --- what the window is made of -------------------------------------------------
 
+SCREEN = (1024, 768)  # the X server's screen unless a test asks for another
 WINDOW_LEFT, WINDOW_TOP = 192, 106  # the window's outer top-left corner on the screen
 WINDOW_WIDTH, WINDOW_HEIGHT = 640, 480  # outer size, frame and title bar included
 CLIENT_MIN = (631, 449)  # the client area the controls need
@@ -185,9 +186,11 @@ class Failure(Exception):
 
 
 class Session:
-    def __init__(self, binary, artefacts, name, wm=False):
+    def __init__(self, binary, artefacts, name, wm=False, screen=SCREEN, scale=None):
         self.binary = binary
         self.wm = wm  # run openbox as the window manager, as users have one
+        self.screen = screen  # the X screen's size, px
+        self.scale = scale  # QT_SCALE_FACTOR, or None for none
         self.client = (WINDOW_LEFT, WINDOW_TOP)  # the client area's top-left on the screen
         self.size = (WINDOW_WIDTH, WINDOW_HEIGHT)  # the client area's size
         self.openbox = None
@@ -207,7 +210,7 @@ class Session:
         read_end, write_end = os.pipe()
         self.logs.append(open(os.path.join(self.artefacts, f"{self.name}-xvfb.log"), "w"))
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.screen[0]}x{self.screen[1]}x24",
              "-noreset", "-nolisten", "tcp"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=self.logs[-1])
         os.close(write_end)
@@ -230,6 +233,8 @@ class Session:
         for key in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                     "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "XAUTHORITY"):
             self.env.pop(key, None)
+        if self.scale:
+            self.env["QT_SCALE_FACTOR"] = self.scale
         if self.wm:
             self.start_window_manager()
 
@@ -751,7 +756,6 @@ def test_close_while_running(s):
 
 EDIT1 = (32, 344, 121, 20)
 SHEET = (160, 280)  # StringGrid1's top-left; 1-px frame, 51-px columns, 18-px rows with their lines
-SCREEN = (1024, 768)
 
 
 def cell_centre(col, row):
@@ -918,6 +922,33 @@ def test_wm_calm_failing_run(s):
         expect_no_report(s, 2.5, f"after the run was stopped ({how})")
 
 
+SCALED_SCREEN, SCALE = (1366, 768), "1.5"
+
+
+def test_wm_scaled_on_screen(s):
+    """Under openbox, at a scale factor of 1.5 on a 1366x768 screen: the window (960x720
+    device pixels) keeps its place across and moves up just enough to be whole on the screen."""
+    s.logs.append(open(os.path.join(s.artefacts, f"{s.name}-torvik.log"), "w"))
+    s.program = subprocess.Popen([s.binary], env=s.env, stdout=s.logs[-1], stderr=subprocess.STDOUT)
+    s.window = s.wait_for_window("^" + TITLE + "$")
+    # Framed, then sized and placed: wait until the geometry has stood still for a second.
+    end, last, since = time.monotonic() + 15, None, time.monotonic()
+    while time.monotonic() < end:
+        now = (s.frame(), s.outer_geometry())
+        if now != last:
+            last, since = now, time.monotonic()
+        elif now[0] != (0, 0, 0, 0) and time.monotonic() - since >= 1.0:
+            break
+        time.sleep(0.1)
+    x, y, w, h = s.outer_geometry()
+    shot = s.shot(whole_screen=True)
+    expect(abs(w - 960) <= 3 and abs(h - 720) <= 3, f"outer size {w}x{h} at scale {SCALE}", shot)
+    expect(x >= 0 and y >= 0 and x + w <= SCALED_SCREEN[0] and y + h <= SCALED_SCREEN[1],
+           f"outer geometry {(x, y, w, h)} is not whole on the {SCALED_SCREEN} screen", shot)
+    expect(abs(x - round(WINDOW_LEFT * 1.5)) <= 2, f"moved across to x={x}, though it fits there", shot)
+    expect(y + h >= SCALED_SCREEN[1] - 3, f"moved up further than needed: bottom at {y + h}", shot)
+
+
 TESTS = {
     "start_and_close": test_start_and_close,
     "drag_and_step": test_drag_and_step,
@@ -929,6 +960,7 @@ TESTS = {
     "wm_tab_from_editor": test_wm_tab_from_editor,
     "wm_long_reports": test_wm_long_reports,
     "wm_calm_failing_run": test_wm_calm_failing_run,
+    "wm_scaled_on_screen": test_wm_scaled_on_screen,
 }
 
 
@@ -942,12 +974,15 @@ def qt_options(artefacts):
 
 
 def run(name, binary, artefacts, resources):
-    session = Session(binary, artefacts, name, wm=name.startswith("wm_"))
+    scaled = name == "wm_scaled_on_screen"
+    session = Session(binary, artefacts, name, wm=name.startswith("wm_"),
+                      screen=SCALED_SCREEN if scaled else SCREEN, scale=SCALE if scaled else None)
     load_icons(session, resources)
     started = time.monotonic()
     try:
         session.start_server()
-        session.start_program(qt_options(artefacts) if name == "command_line_ignored" else ())
+        if not scaled:  # that test starts the program itself: nothing stands where the layout says
+            session.start_program(qt_options(artefacts) if name == "command_line_ignored" else ())
         TESTS[name](session)
         if session.program.poll() is None:
             # Still running: it must still close cleanly.
