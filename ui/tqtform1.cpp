@@ -234,7 +234,10 @@ void TQtForm1::StayOnScreen() {
     const TBounds& layout = Unit1Layout().Bounds;
     const TBounds placed = KeepOnScreen({layout.Left, layout.Top, size.width(), size.height()},
                                         {area.x(), area.y(), area.width(), area.height()});
-    if (QPoint(placed.Left, placed.Top) != pos()) move(placed.Left, placed.Top);
+    // Moved by how far the frame stands from its place: what move() takes to
+    // be the window's position differs between platforms and before framing.
+    const QPoint by = QPoint(placed.Left, placed.Top) - frameGeometry().topLeft();
+    if (!by.isNull()) move(pos() + by);
 }
 
 // A window manager frames the window some time after the first show: it

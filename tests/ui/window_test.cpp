@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QToolTip>
 #include <QMenu>
+#include <QScreen>
 #include <memory>
 
 #include "ui_fixture.h"
@@ -85,8 +86,15 @@ TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(form().Label1->pos(), QPoint(16, 328));
     EXPECT_EQ(form().Label2->pos(), QPoint(16, 368));
     EXPECT_TRUE(form().Label1->isVisible());
-    // The window stands where the layout puts it, not centred.
-    EXPECT_EQ(form().frameGeometry().topLeft(), QPoint(192, 106));
+    // The window stands where the layout puts it, not centred, moved only as far as
+    // it must to be whole on the screen: the offscreen platform's is 800 px wide,
+    // and places a window a pixel off what it was asked (the end-to-end test
+    // wm_scaled_on_screen checks the placing on a real X screen).
+    const QRect area = form().screen()->availableGeometry();
+    const QRect outer = form().frameGeometry();
+    EXPECT_EQ(outer.top(), 106);
+    EXPECT_NEAR(outer.left(), area.width() >= 192 + 640 ? 192 : area.right() + 1 - outer.width(), 1)
+        << "on a screen of " << area.width() << "x" << area.height();
 
     // The client area holds every control, also after the window settled its frame.
     QTest::qWait(50);
