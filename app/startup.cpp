@@ -14,7 +14,7 @@
 void ConfigureApplication() {
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));  // never a display name
     QApplication::setStyle(new TStyle);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PictureImage("torvik.xpm"))));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(PictureImage(ApplicationIcon))));
     Application.SetTitle(ApplicationTitle);
     static TQtReport report;
     Application.SetReportView(&report);

@@ -25,6 +25,9 @@ TPicture DecodeXpm(const char* const* xpm);
 // "electron.xpm", "glyphs.xpm", "torvik.xpm"); throws Exception for others.
 const TPicture& WindowPicture(std::string_view name);
 
+// The application's icon: the window's, the title bar's and the home screen's.
+constexpr char ApplicationIcon[] = "torvik.xpm";
+
 // The picture a particle of a kind is drawn with on the field: the one its
 // icon below the field shows (Image1 the positron, Image2 the electron).
 const TPicture& IconPicture(TIcon icon);

@@ -232,6 +232,7 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::constant("SheetFixedRows", SheetFixedRows);
     emscripten::constant("SheetFrameMs", SheetFrameMs);
     emscripten::constant("NoTick", TWebTicker::NoTick);
+    emscripten::constant("ApplicationIcon", std::string(ApplicationIcon));
 
     emscripten::function("layout", &Layout);
     emscripten::function("picture", &Picture);

@@ -20,7 +20,7 @@ export function build() {
   client.style.width = clientWidth + 'px';
   client.style.height = clientHeight + 'px';
   client.dataset.control = 'Form1';
-  paintRgba(byId('appicon'), module.picture('torvik.xpm'));
+  paintRgba(byId('appicon'), module.picture(module.ApplicationIcon));
   byId('appicon').className = 'pixels';
 
   const kind = module.TControlKind;

@@ -94,7 +94,7 @@ function scaled(picture, size) {
 const require = createRequire(import.meta.url);
 const createTorvik = require(join(site, 'torvik.js'));
 const module = await createTorvik({ wasmBinary: readFileSync(join(site, 'torvik.wasm')) });
-const icon = module.picture('torvik.xpm');
+const icon = module.picture(module.ApplicationIcon);
 for (const size of iconSizes) writeFileSync(join(site, `icon-${size}.png`), png(size, size, scaled(icon, size)));
 
 const files = readdirSync(site).filter((n) => n !== 'sw.js').sort();
