@@ -628,9 +628,16 @@ test('what assistive technology is told: the running button, the report as an al
   await mouseDrag(page, '+', 200, 50);
   await page.click('#BitBtn1');
   assert.equal(await pressed(), 'true', 'running');
-  // While it runs, the field's words follow the particle, a few times a second.
-  const first = await fieldText(page);
-  await page.waitForFunction((t) => document.querySelector('#Image3').getAttribute('aria-label') !== t, first, { timeout: 10000 });
+  // While it runs, the field's words follow the particles, four times a second at the most.
+  const changes = await page.evaluate(() => new Promise((ok) => {
+    const at = [];
+    const watch = new MutationObserver(() => at.push(performance.now()));
+    watch.observe(document.querySelector('#Image3'), { attributes: true, attributeFilter: ['aria-label'] });
+    setTimeout(() => { watch.disconnect(); ok(at); }, 2000);
+  }));
+  assert.ok(changes.length >= 2, `the words follow the particles (${changes.length} changes)`);
+  const gaps = changes.slice(1).map((t, i) => t - changes[i]);
+  assert.ok(Math.min(...gaps) >= 200, `changes ${gaps.map(Math.round).join(', ')} ms apart`);
   await page.click('#BitBtn1');
   assert.equal(await pressed(), 'false', 'stopped');
   await page.focus('#Edit2');
