@@ -117,8 +117,9 @@ val Layout() {
         controls.call<void>("push", control);
     }
     out.set("controls", controls);
+    // The window's own order (the layout's, then the icons), the one the page follows.
     val tabOrder = val::array();
-    for (const std::string& name : layout.TabOrder) tabOrder.call<void>("push", name);
+    for (const std::string& name : TForm1::TabOrder()) tabOrder.call<void>("push", name);
     out.set("tabOrder", tabOrder);
     val menu = val::array();
     for (const TMenuItemLayout& item : layout.PopupControll) {
@@ -151,6 +152,10 @@ bool DragOver(const std::string& source, int x, int y, TDragState state) {
     return Window->DragOver(source, x, y, state);
 }
 void DragDrop(const std::string& source, int x, int y) { Window->DragDrop(source, x, y); }
+bool IconKey(const std::string& icon, TPlacementKey key, bool shift) { return Window->IconKey(icon, key, shift); }
+void IconFocusLost(const std::string& icon) { Window->IconFocusLost(icon); }
+bool Running() { return Window->BitBtn1.Running(); }
+std::string FieldDescription() { return Window->Form->FieldDescription(); }
 double Pump() { return Window->Pump(); }
 double NextTickDue() { return Window->Ticks.NextDue(); }
 double TickCount() { return static_cast<double>(Window->Ticks.TickCount()); }
@@ -165,8 +170,9 @@ bool CellEditable(int col, int row) { return Window->StringGrid1.Editable(col, r
 bool EditCell(int col, int row, const std::string& text) { return Window->StringGrid1.Edit(col, row, text); }
 std::string Cell(int col, int row) { return Window->StringGrid1.Cells(col, row); }
 
-// What the page paints with the next frame: the field (its picture, or none)
-// and the sheet's rows, each with a version that tells whether it changed.
+// What the page paints with the next frame: the field (its picture, or none),
+// the drop marker over it and the sheet's rows, each with a version that
+// tells whether it changed.
 val Frame() {
     View->Painted();
     const TWebField& field = Window->Image3;
@@ -178,6 +184,13 @@ val Frame() {
     const std::vector<std::int32_t>& drawing = field.Drawing();
     frame.set("fieldDrawing", val(emscripten::typed_memory_view(drawing.size(), drawing.data())).call<val>("slice"));
     Window->Image3.Painted();
+    const TDropMarker& marker = field.DropMarker();
+    val shown = val::object();
+    shown.set("visible", marker.Visible);
+    shown.set("x", marker.X);
+    shown.set("y", marker.Y);
+    shown.set("icon", static_cast<int>(marker.Icon));
+    frame.set("marker", shown);
     frame.set("sheetVersion", sheet.Version());
     frame.set("rowCount", sheet.RowCount());
     return frame;
@@ -222,6 +235,14 @@ EMSCRIPTEN_BINDINGS(torvik) {
         .value("dsDragEnter", TDragState::dsDragEnter)
         .value("dsDragLeave", TDragState::dsDragLeave)
         .value("dsDragMove", TDragState::dsDragMove);
+    emscripten::enum_<TPlacementKey>("TPlacementKey")
+        .value("Enter", TPlacementKey::Enter)
+        .value("Space", TPlacementKey::Space)
+        .value("Escape", TPlacementKey::Escape)
+        .value("Left", TPlacementKey::Left)
+        .value("Right", TPlacementKey::Right)
+        .value("Up", TPlacementKey::Up)
+        .value("Down", TPlacementKey::Down);
     // frame().fieldDrawing: FieldOpLength numbers an operation, the first a TWebField::TOp.
     emscripten::enum_<TWebField::TOp>("FieldOp")
         .value("DiscardPicture", TWebField::DiscardPicture)
@@ -244,6 +265,10 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::function("click", &Click);
     emscripten::function("dragOver", &DragOver);
     emscripten::function("dragDrop", &DragDrop);
+    emscripten::function("iconKey", &IconKey);
+    emscripten::function("iconFocusLost", &IconFocusLost);
+    emscripten::function("running", &Running);
+    emscripten::function("fieldDescription", &FieldDescription);
     emscripten::function("pump", &Pump);
     emscripten::function("nextTickDue", &NextTickDue);
     emscripten::function("tickCount", &TickCount);

@@ -154,6 +154,15 @@ void TWebForm1::DragDrop(const std::string& source, int x, int y) {
     if (const TControl* control = Source(source)) Form->OnImage3DragDrop(control, x, y);
 }
 
+bool TWebForm1::IconKey(const std::string& icon, TPlacementKey key, bool shift) {
+    const TControl* control = Source(icon);
+    return control && Form->OnIconKey(control, key, shift);
+}
+
+void TWebForm1::IconFocusLost(const std::string& icon) {
+    if (const TControl* control = Source(icon)) Form->OnIconFocusLost(control);
+}
+
 std::vector<std::uint8_t> TWebForm1::Rgba(const TPicture& picture) {
     std::vector<std::uint8_t> rgba;
     rgba.reserve(picture.Pixels.size() * 4);

@@ -179,6 +179,9 @@ public:
     bool DragOver(const std::string& source, int x, int y, TDragState state);
     void DragDrop(const std::string& source, int x, int y);
     double Pump() { return Ticks.Pump(); }
+    // A key on a focused icon (placing from the keyboard): true when it was used.
+    bool IconKey(const std::string& icon, TPlacementKey key, bool shift);
+    void IconFocusLost(const std::string& icon);
     bool EnterPressesButton(bool inSheet) const { return Form->EnterPressesButton(inSheet); }
 
     // A picture as RGBA bytes, as a canvas takes them.

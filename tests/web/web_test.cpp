@@ -220,6 +220,52 @@ TEST_F(WebFormTest, TheSheetTakesTypedTextOnlyWhereAndWhenItMay) {
     EXPECT_EQ(window->StringGrid1.Cells(3, 5), "kept");
 }
 
+// Keys on an icon come by its name: the marker the field holds for the page,
+// a drop through the same path as the mouse's, Escape and a lost focus
+// putting the particle back; the button tells whether the run goes on.
+TEST_F(WebFormTest, KeysOnTheIconsPlaceParticlesThroughTheField) {
+    using K = TPlacementKey;
+    EXPECT_FALSE(window->IconKey("Image3", K::Enter, false)) << "only the icons carry particles";
+    EXPECT_FALSE(window->IconKey("Image2", K::Right, false)) << "nothing carried yet";
+    EXPECT_FALSE(window->Image3.DropMarker().Visible);
+
+    const int before = view.invalidations;
+    ASSERT_TRUE(window->IconKey("Image2", K::Space, false));
+    const TDropMarker start = window->Image3.DropMarker();
+    EXPECT_TRUE(start.Visible);
+    EXPECT_EQ(start.Icon, TIcon::Electron);
+    EXPECT_GT(view.invalidations, before) << "the page repaints to show the marker";
+    EXPECT_TRUE(window->IconKey("Image2", K::Right, false));
+    EXPECT_TRUE(window->IconKey("Image2", K::Down, true));
+    EXPECT_EQ(window->Image3.DropMarker().X, start.X + 1);
+    EXPECT_EQ(window->Image3.DropMarker().Y, start.Y + 10);
+    EXPECT_TRUE(window->IconKey("Image2", K::Enter, false));
+    EXPECT_FALSE(window->Image3.DropMarker().Visible);
+    EXPECT_EQ(view.caption, "トルヴィク - 粒子数：1");
+    EXPECT_EQ(window->StringGrid1.Cells(1, 1), std::to_string(start.X + 1));
+    EXPECT_EQ(window->StringGrid1.Cells(2, 1), std::to_string(start.Y + 10));
+    EXPECT_EQ(window->Form->FieldDescription(),
+              "粒子1 電子 x=" + std::to_string(start.X + 1) + " y=" + std::to_string(start.Y + 10));
+
+    // Escape, and the focus leaving the icon, put the particle back.
+    ASSERT_TRUE(window->IconKey("Image1", K::Enter, false));
+    EXPECT_EQ(window->Image3.DropMarker().Icon, TIcon::Positron);
+    EXPECT_TRUE(window->IconKey("Image1", K::Escape, false));
+    EXPECT_FALSE(window->Image3.DropMarker().Visible);
+    ASSERT_TRUE(window->IconKey("Image1", K::Enter, false));
+    window->IconFocusLost("Image2");
+    EXPECT_TRUE(window->Image3.DropMarker().Visible) << "another icon's focus is not this one's";
+    window->IconFocusLost("Image1");
+    EXPECT_FALSE(window->Image3.DropMarker().Visible);
+    EXPECT_EQ(view.caption, "トルヴィク - 粒子数：1");
+
+    EXPECT_FALSE(window->BitBtn1.Running());
+    window->Click("BitBtn1");
+    EXPECT_TRUE(window->BitBtn1.Running());
+    window->Click("Stop");
+    EXPECT_FALSE(window->BitBtn1.Running());
+}
+
 // A step at every due pump reads the texts the page holds; a failing one
 // reports through the page, once, and the ticks wait after it.
 TEST_F(WebFormTest, TicksStepTheParticlesAndReportThroughThePage) {

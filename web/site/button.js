@@ -1,6 +1,7 @@
 // The start/stop button (the window's default button): its glyph from the
-// module's strip, shown pressed while held down, and a click that goes to
-// the module.
+// module's strip, shown pressed while held down, a click that goes to the
+// module, and, for assistive technology, pressed (aria-pressed) while the
+// simulation runs.
 import { paintRgba, place } from './dom.js';
 import { elements, module } from './state.js';
 
@@ -19,7 +20,7 @@ export function buildButton(c) {
   button.name = c.name;
   button.node = node;
   button.canvas = canvas;
-  node.addEventListener('click', () => module.click(c.name));
+  node.addEventListener('click', () => { module.click(c.name); showRunning(); });
   node.addEventListener('pointerdown', (e) => {
     if (e.button !== 0) return;
     button.pointer = e.pointerId;
@@ -39,7 +40,14 @@ export function buildButton(c) {
   node.addEventListener('blur', () => setDown(false));
   elements[c.name] = node;
   showGlyph();
+  showRunning();
   return node;
+}
+
+// Whether the simulation runs, as the module's button holds it.
+export function showRunning() {
+  const pressed = module.running() ? 'true' : 'false';
+  if (button.node.getAttribute('aria-pressed') !== pressed) button.node.setAttribute('aria-pressed', pressed);
 }
 
 function setDown(down) {
@@ -59,4 +67,5 @@ export function pressButton() {
   setDown(true);
   setTimeout(() => setDown(false), 80);
   module.click(button.name);
+  showRunning();
 }

@@ -5,6 +5,7 @@ import { buildButton } from './button.js';
 import { byId, paintRgba, place } from './dom.js';
 import { beginDrag } from './drag.js';
 import { buildMenu } from './menu.js';
+import { listenForPlacing } from './placing.js';
 import { buildGrid } from './sheet.js';
 import { elements, field, layout, module } from './state.js';
 
@@ -70,8 +71,9 @@ function buildImage(c) {
   box.id = c.name;
   if (c.dragAutomatic) {
     box.addEventListener('pointerdown', (e) => beginDrag(e, c.name, canvas));
+    listenForPlacing(box, c.name);
   } else {
-    Object.assign(field, { box, canvas, width: c.width, height: c.height });
+    Object.assign(field, { box, canvas, width: c.width, height: c.height, name: c.accessibleName });
   }
   elements[c.name] = box;
   return box;
@@ -96,6 +98,9 @@ function buildEdit(c) {
   node.autocomplete = 'off';
   node.spellcheck = false;
   node.setAttribute('autocapitalize', 'off');
+  // A number pad on a touch screen; Enter presses the default button from here.
+  node.inputMode = 'decimal';
+  node.enterKeyHint = 'go';
   node.setAttribute('aria-description', c.ownHint);
   elements[c.name] = node;
   return node;

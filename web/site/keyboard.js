@@ -1,7 +1,8 @@
-// The keyboard across the window: Tab and Shift+Tab through the layout's tab
-// order (greyed controls left out), and Enter as the default button where
-// the module says it presses it. The sheet keeps Enter for its editing
-// (sheet.js); the menu and the report have keys of their own.
+// The keyboard across the window: Tab and Shift+Tab through the window's tab
+// order (greyed controls left out, the icons last), and Enter as the default
+// button where the module says it presses it, unless an icon used it for
+// placing. The sheet keeps Enter for its editing (sheet.js); the menu and the
+// report have keys of their own.
 import { pressButton } from './button.js';
 import { controlAt } from './dom.js';
 import { menu } from './menu.js';
@@ -32,7 +33,7 @@ function windowKey(e) {
     }
     return;
   }
-  if (e.key === 'Enter' && !e.isComposing && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
+  if (e.key === 'Enter' && !e.defaultPrevented && !e.isComposing && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
     const owner = controlAt(e.target);
     const c = owner ? controlLayout(owner) : null;
     if (c && c.kind === module.TControlKind.StringGrid) return;  // the sheet keeps Enter for its editing

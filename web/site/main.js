@@ -16,6 +16,7 @@
 //   hints.js     hints
 //   drag.js      dragging the particles onto the field
 //   keyboard.js  the tab order, and Enter as the default button
+//   placing.js   placing a particle from the keyboard, and its drop marker
 //   report.js    the report dialog
 //   ticks.js     waking the step timer's ticks
 //   painting.js  one repaint a frame: the field and the sheet

@@ -2,6 +2,7 @@
 // click or a long press on a touch screen, worked with the mouse, a finger or
 // the keys (arrows, Enter, the underlined letters). Greyed items are the
 // module's decision; a chosen item goes to the module as a click.
+import { showRunning } from './button.js';
 import { byId } from './dom.js';
 import { dragging } from './drag.js';
 import { hideHint } from './hints.js';
@@ -86,6 +87,7 @@ function chooseItem(name) {
   if (!itemEnabled(name)) return;
   closeMenu();
   module.click(name);
+  showRunning();
 }
 
 function menuKey(e) {

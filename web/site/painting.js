@@ -1,8 +1,11 @@
 // Painting, once a frame at the most: the field from what it drew since the
-// last frame (or its whole picture), and the sheet's texts, each only when
-// its version has changed. The sheet's numbers are shown at most every
-// module.SheetFrameMs while the step runs.
+// last frame (or its whole picture), the drop marker over it, and the
+// sheet's texts, each only when its version has changed. The sheet's numbers
+// are shown at most every module.SheetFrameMs while the step runs, the
+// field's words for assistive technology at most every DescribeMs.
+import { showRunning } from './button.js';
 import { paintRgba } from './dom.js';
+import { showMarker } from './placing.js';
 import { showSheet } from './sheet.js';
 import { field, module, status } from './state.js';
 import { ticksRunning } from './ticks.js';
@@ -10,6 +13,8 @@ import { ticksRunning } from './ticks.js';
 let frameRequested = false;
 const shown = { field: -1, sheet: -1, sheetAt: -Infinity };
 const fieldIcons = [];  // canvases by TIcon
+const DescribeMs = 250;
+const described = { at: -Infinity, timer: 0 };
 
 // Something changed: paint with the next frame.
 export function requestFrame() {
@@ -24,7 +29,10 @@ export function paint() {
   if (f.fieldVersion !== shown.field) {
     shown.field = f.fieldVersion;
     paintField(f);
+    describeField();
   }
+  showMarker(f.marker);
+  showRunning();
   if (f.sheetVersion !== shown.sheet) {
     // Numbers that change at every tick are read by nobody faster than this;
     // laying the table out again at every frame would hold the ticks back.
@@ -71,6 +79,20 @@ function paintField(f) {
         throw new Error(`the field's drawing operation ${d[i]} is not known here`);
     }
   }
+}
+
+// The field's name with the particles placed on it, their kinds and
+// positions, as its text alternative: at once when stopped (a drop, a
+// clear), at most every DescribeMs while the particles move.
+function describeField() {
+  const wait = ticksRunning() ? described.at + DescribeMs - performance.now() : 0;
+  if (wait > 0) {
+    if (!described.timer) described.timer = setTimeout(() => { described.timer = 0; describeField(); }, wait);
+    return;
+  }
+  described.at = performance.now();
+  const label = `${field.name}：${module.fieldDescription()}`;
+  if (field.box.getAttribute('aria-label') !== label) field.box.setAttribute('aria-label', label);
 }
 
 function fieldIcon(icon) {

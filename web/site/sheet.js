@@ -80,6 +80,8 @@ export function showSheet(rowCount, texts) {
       if (fixed) cell.setAttribute('role', r < module.SheetFixedRows ? 'columnheader' : 'rowheader');
       else cell.setAttribute('role', 'gridcell');
       cell.id = 'cell-' + col + '-' + r;
+      // A value is read with its column's and its row's headers.
+      if (!fixed) cell.headers = `cell-${col}-${module.SheetFixedRows - 1} cell-${module.SheetFixedCols - 1}-${r}`;
       styleWidth(cell, sheet.widths[col]);
       const span = document.createElement('span');
       span.className = 'text';
@@ -202,6 +204,9 @@ function openEditor(firstChar) {
   input.autocomplete = 'off';
   input.spellcheck = false;
   input.setAttribute('autocapitalize', 'off');
+  // A number pad on a touch screen; Enter ends the editing.
+  input.inputMode = 'decimal';
+  input.enterKeyHint = 'done';
   input.setAttribute('aria-label', sheet.table.rows[0].cells[sheet.col].textContent.trim());
   sheet.original = sheet.texts[sheet.row][sheet.col];
   input.value = firstChar === null ? sheet.original : firstChar;

@@ -12,7 +12,8 @@ export const elements = {};
 
 // The field: the image the particles are dropped on and drawn in (the one
 // image that is not a drag source), with its size in layout pixels.
-export const field = { box: null, canvas: null, width: 0, height: 0 };
+// `name` is its accessible name, to which the page adds what is placed on it.
+export const field = { box: null, canvas: null, width: 0, height: 0, name: '' };
 
 export const status = { ready: false, frames: 0, reports: 0 };
 window.torvik = status;

@@ -330,7 +330,7 @@ test('the tab order, Tab out of the sheet editor, and Enter as the default butto
   const page = await newPage();
   const focused = () => page.evaluate(() => document.activeElement.id);
   assert.equal(await focused(), 'StringGrid1', 'the sheet has the focus first');
-  const order = ['BitBtn1', 'Edit1', 'Edit2', 'drawLocus', 'ArrowREqualZero', 'StringGrid1'];
+  const order = ['BitBtn1', 'Edit1', 'Edit2', 'drawLocus', 'ArrowREqualZero', 'Image1', 'Image2', 'StringGrid1'];
   for (const id of order) { await page.keyboard.press('Tab'); assert.equal(await focused(), id); }
   for (const id of order.slice(0, -1).reverse()) { await page.keyboard.press('Shift+Tab'); assert.equal(await focused(), id); }
   await page.keyboard.press('Shift+Tab');
@@ -350,7 +350,7 @@ test('the tab order, Tab out of the sheet editor, and Enter as the default butto
   await page.click('#cell-3-1');
   await page.keyboard.type('-4');
   await page.keyboard.press('Shift+Tab');
-  assert.equal(await focused(), 'ArrowREqualZero');
+  assert.equal(await focused(), 'Image2');
   assert.equal(await page.evaluate(() => window.torvik.module.cell(3, 1)), '-4');
   await page.click('#cell-3-1');
   await page.keyboard.type('99');
@@ -514,16 +514,161 @@ test('after the first visit the page opens with the server gone', async () => {
   await context.close();
 });
 
-test('no serious or critical accessibility finding, stopped and with a report open', async () => {
+test('no WCAG 2.2 AA accessibility finding at all: fresh, with particles, a particle carried and a report open', async () => {
   const page = await newPage();
+  const findings = async () => (await new AxeBuilder({ page })
+    .withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']).analyze()).violations
+    .map((v) => `${v.id} (${v.impact}): ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
+  assert.deepEqual(await findings(), [], 'fresh');
   await mouseDrag(page, '+', 100, 50);
-  const serious = async () => (await new AxeBuilder({ page }).analyze()).violations
-    .filter((v) => v.impact === 'serious' || v.impact === 'critical')
-    .map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
-  assert.deepEqual(await serious(), []);
+  await page.focus('#Image2');
+  await page.keyboard.press('Enter');
+  await nextFrame(page);
+  assert.deepEqual(await findings(), [], 'a particle carried');
+  await page.keyboard.press('Escape');
   await page.fill('#Edit2', '?');
   await page.click('#BitBtn1');
   await page.locator('#report').waitFor({ state: 'visible' });
-  assert.deepEqual(await serious(), []);
+  assert.deepEqual(await findings(), [], 'the report open');
+  await page.done();
+});
+
+// Placing from the keyboard alone, as a keyboard or switch user does it.
+const marker = (page) => page.evaluate(() => {
+  const m = document.querySelector('#Image3 .marker');
+  if (!m || m.hidden) return null;
+  const icon = m.querySelector('canvas');
+  return { x: parseInt(m.style.left, 10) + 1, y: parseInt(m.style.top, 10) + 1,
+           opacity: getComputedStyle(icon).opacity, border: getComputedStyle(m).borderTopStyle };
+});
+const announced = (page) => page.locator('#announce').textContent();
+const fieldText = (page) => page.locator('#Image3').getAttribute('aria-label');
+
+test('the keyboard places particles: Tab to an icon, Enter, the arrows, Enter; Escape and leaving put it back', async () => {
+  const page = await newPage();
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  await page.focus('#ArrowREqualZero');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'Image1');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'Image2');
+  assert.equal(await page.locator('#Image2').evaluate((n) => getComputedStyle(n).outlineStyle), 'dotted', 'a focus ring');
+  assert.equal(await marker(page), null);
+  const fieldName = await page.evaluate(() => window.torvik.module.layout().controls.find((c) => c.name === 'Image3').accessibleName);
+  assert.equal(await fieldText(page), fieldName + '：粒子はありません');
+
+  // Space picks the electron up: the marker, faint in a dotted frame, at the field's centre.
+  await page.keyboard.press('Space');
+  await nextFrame(page);
+  const start = await marker(page);
+  assert.deepEqual(start, { x: 307, y: 131, opacity: '0.6', border: 'dotted' });
+  assert.equal(await page.evaluate(() => document.scrollingElement.scrollTop), 0, 'Space did not scroll');
+  for (const key of ['ArrowRight', 'ArrowRight', 'Shift+ArrowDown', 'Shift+ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
+  await nextFrame(page);
+  assert.deepEqual(await marker(page), { ...start, x: 307 + 2 - 10, y: 131 + 10 - 1 });
+  await page.keyboard.press('Enter');
+  await nextFrame(page);
+  assert.equal(await marker(page), null, 'dropped');
+  assert.equal(await caption(page), prefix + '1');
+  assert.equal(await page.locator('#Edit1').isEnabled(), true, 'Enter on the icon did not press the button');
+  assert.deepEqual((await sheetRows(page))[1].slice(1, 3), ['299', '140']);
+  assert.match(await fieldText(page), /：粒子1 電子 x=299 y=140$/);
+  assert.equal(await announced(page), '粒子数：1');
+
+  // Picked up again, it starts where the last one went; Escape puts it back.
+  await page.keyboard.press('Enter');
+  await nextFrame(page);
+  assert.deepEqual(await marker(page), { ...start, x: 299, y: 140 });
+  await page.keyboard.press('Shift+ArrowRight');
+  await page.keyboard.press('Escape');
+  await nextFrame(page);
+  assert.equal(await marker(page), null);
+  assert.equal(await caption(page), prefix + '1');
+  // Leaving the icon puts it back too.
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Shift+Tab');
+  await nextFrame(page);
+  assert.equal(await focused(), 'Image1');
+  assert.equal(await marker(page), null);
+  assert.equal(await caption(page), prefix + '1');
+
+  // The positron; the marker stays within the places a drop can reach.
+  await page.keyboard.press('Enter');
+  for (let k = 0; k < 40; ++k) await page.keyboard.press('Shift+ArrowRight');
+  await page.keyboard.press('Enter');
+  await nextFrame(page);
+  assert.deepEqual((await sheetRows(page))[2].slice(1, 3), ['615', '140']);
+  assert.match(await fieldText(page), /：粒子1 電子 x=299 y=140、粒子2 陽電子 x=615 y=140$/);
+
+  // Up to the eighth, which brings the full table's warning to the live region.
+  for (let n = 3; n <= 8; ++n) { await page.keyboard.press('Enter'); await page.keyboard.press('Enter'); }
+  await nextFrame(page);
+  assert.equal(await caption(page), prefix + '8' + full);
+  assert.equal(await announced(page), '粒子数：8' + full);
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter');
+  assert.equal(await caption(page), prefix + '8' + full, 'no ninth');
+  assert.equal(await page.locator('#announce').getAttribute('role'), 'status');
+  assert.equal(await page.locator('#announce').getAttribute('aria-live'), 'polite');
+
+  // Cleared: the live region and the field's words say so at once.
+  await page.click('#Image3', { button: 'right', position: { x: 300, y: 100 } });
+  await page.click('#menu-Clear');
+  await nextFrame(page);
+  assert.equal(await announced(page), '粒子数：0');
+  assert.match(await fieldText(page), /：粒子はありません$/);
+  await page.done();
+});
+
+test('what assistive technology is told: the running button, the report as an alert, the number fields', async () => {
+  const page = await newPage();
+  const pressed = () => page.locator('#BitBtn1').getAttribute('aria-pressed');
+  assert.equal(await pressed(), 'false');
+  await mouseDrag(page, '-', 100, 50);
+  await mouseDrag(page, '+', 200, 50);
+  await page.click('#BitBtn1');
+  assert.equal(await pressed(), 'true', 'running');
+  // While it runs, the field's words follow the particles, four times a second at the most.
+  const changes = await page.evaluate(() => new Promise((ok) => {
+    const at = [];
+    const watch = new MutationObserver(() => at.push(performance.now()));
+    watch.observe(document.querySelector('#Image3'), { attributes: true, attributeFilter: ['aria-label'] });
+    setTimeout(() => { watch.disconnect(); ok(at); }, 2000);
+  }));
+  assert.ok(changes.length >= 2, `the words follow the particles (${changes.length} changes)`);
+  const gaps = changes.slice(1).map((t, i) => t - changes[i]);
+  assert.ok(Math.min(...gaps) >= 200, `changes ${gaps.map(Math.round).join(', ')} ms apart`);
+  await page.click('#BitBtn1');
+  assert.equal(await pressed(), 'false', 'stopped');
+  await page.focus('#Edit2');
+  await page.keyboard.press('Enter');
+  assert.equal(await pressed(), 'true', 'started by Enter');
+  await page.click('#Image3', { button: 'right', position: { x: 300, y: 100 } });
+  await page.click('#menu-Stop');
+  assert.equal(await pressed(), 'false', 'stopped from the menu');
+
+  // The fields and the sheet's editor bring up a number pad; the texts are read as before.
+  for (const id of ['#Edit1', '#Edit2']) {
+    assert.equal(await page.locator(id).getAttribute('type'), 'text');
+    assert.equal(await page.locator(id).getAttribute('inputmode'), 'decimal');
+    assert.equal(await page.locator(id).getAttribute('enterkeyhint'), 'go');
+  }
+  await page.click('#cell-1-1');
+  await page.keyboard.press('F2');
+  const editor = page.locator('#StringGrid1 .editor');
+  assert.equal(await editor.getAttribute('inputmode'), 'decimal');
+  assert.equal(await editor.getAttribute('enterkeyhint'), 'done');
+  await page.keyboard.press('Escape');
+  // A value cell is read with its column's and its row's headers.
+  assert.equal(await page.locator('#cell-1-1').getAttribute('headers'), 'cell-1-0 cell-0-1');
+
+  // The report: an alert dialog, named by its title and described by its text.
+  await page.fill('#Edit2', 'abc');
+  await page.click('#BitBtn1');
+  const alert = page.getByRole('alertdialog', { name: 'torvik' });
+  await alert.waitFor({ state: 'visible' });
+  assert.equal(await alert.getAttribute('aria-modal'), 'true');
+  const describedBy = await alert.getAttribute('aria-describedby');
+  assert.equal(await page.locator('#' + describedBy).textContent(), "'abc' は浮動小数点数ではありません.");
   await page.done();
 });
