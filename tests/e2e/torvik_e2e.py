@@ -248,6 +248,12 @@ class Session:
         for key in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
                     "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "XAUTHORITY"):
             self.env.pop(key, None)
+        # xdotool releases Shift before the key it modifies: stalled in between on a
+        # busy machine, it would leave the server repeating a bare Return. A key held
+        # that long is the test's own delay, never meant as a held key.
+        with XDisplay(self.env["DISPLAY"]) as display:
+            x11().XAutoRepeatOff(display)
+            x11().XSync(display, 0)
         if self.wm:
             self.start_window_manager()
 
@@ -498,6 +504,7 @@ def x11():
         lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
                                   ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         lib.XFree.argtypes = [ctypes.c_void_p]
+        lib.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
         lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
         handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(XErrorEvent))(
