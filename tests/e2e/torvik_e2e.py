@@ -483,7 +483,7 @@ class XImage(ctypes.Structure):  # the leading fields of Xlib's XImage
                 ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
 
 
-X_ERRORS = []  # error codes the X server sent since the last call below
+X_ERRORS = []  # the error codes the X server sent on the connection opened last
 _X11 = []
 
 
