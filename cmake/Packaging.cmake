@@ -1,6 +1,7 @@
 # Installs what a desktop needs next to the torvik executable (the menu entry,
-# the AppStream data for software centres, the application icon in four sizes)
-# and describes the Debian package that `cpack -G DEB` builds from the install.
+# the AppStream data for software centres, the application icon in four sizes),
+# the manual page, the changelog and the copyright, and describes the Debian
+# package that `cpack -G DEB` builds from the install.
 # Included from the top-level CMakeLists.txt when the window is built.
 include(GNUInstallDirs)
 
@@ -32,6 +33,31 @@ foreach(size IN LISTS TORVIK_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 add_custom_target(torvik_icons ALL DEPENDS ${torvik_icon_pngs})
+
+# The manual page and the changelog, compressed as Debian installs them (gzip
+# at its best, without a name or a time stamp, so that every build gives the
+# same bytes), and the copyright, which stays plain.
+find_program(GZIP gzip REQUIRED)
+set(TORVIK_MANUAL_FILE ${PROJECT_SOURCE_DIR}/packaging/torvik.1)
+set(TORVIK_CHANGELOG_FILE ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set(TORVIK_COPYRIGHT_FILE ${PROJECT_SOURCE_DIR}/packaging/copyright)
+set(torvik_gzipped)
+foreach(source IN ITEMS ${TORVIK_MANUAL_FILE} ${TORVIK_CHANGELOG_FILE})
+  get_filename_component(name ${source} NAME)
+  set(out ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${PROJECT_BINARY_DIR}/packaging/${name}
+    COMMAND ${GZIP} -9nf ${PROJECT_BINARY_DIR}/packaging/${name}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  list(APPEND torvik_gzipped ${out})
+endforeach()
+add_custom_target(torvik_docs ALL DEPENDS ${torvik_gzipped})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/torvik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${TORVIK_COPYRIGHT_FILE}
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package. dpkg-shlibdeps finds the libraries the executable links
 # (Qt, the C++ runtime, libc); the rest is what Qt and the window load at run

@@ -26,6 +26,8 @@ if [ "$what" = test ]; then
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils xclip openbox imagemagick
     desktop-file-utils appstream
+    # the package checked as a distribution checks it, and timing tests under load
+    lintian devscripts stress-ng
     # arm64: cross compiler, emulator, and the arm64 libraries the build links
     crossbuild-essential-arm64 qemu-user
     qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64

@@ -3,9 +3,10 @@
 
 Each test starts a fresh X server (Xvfb with -noreset on a display it picks
 itself), starts torvik on it, drives it with xdotool as a person would (mouse
-drags, clicks, keys) and reads what the window shows from screenshots taken
-with ImageMagick's `import` as binary PPM. Nothing inside the program is
-reached in any other way.
+drags, clicks, keys) and reads what the window shows from the screen's
+pixels, read with libX11's XGetImage through ctypes (ImageMagick keeps the
+screenshots of failed checks as PNG). Nothing inside the program is reached
+in any other way.
 
 Closing the window: without a window manager there is no title bar and Alt+F4
 means nothing. `xdotool windowclose` destroys the X window behind Qt's back
@@ -59,6 +60,22 @@ REPORT_TITLE = "torvik"
 # Where the pointer rests between actions: off the window, so no hint box
 # covers what the screenshots look at.
 PARK = (1010, 760)
+
+# --- the pace of the tests --------------------------------------------------------
+#
+# Some checks hold the program to a time: after a report is answered the ticks
+# wait HOLD_AFTER_REPORT for the user (form/tapplication.h, HoldAfterReportMs),
+# so that a person can reach the button; a 1-s tick leaves a second to stop the
+# run after it. The test acts at a person's pace, but on a busy machine its own
+# steps (xdotool, screenshots) can take longer than such a time allows, and a
+# tick then rightly comes first. So each such step measures itself: one that
+# took longer than the time allows, less a margin for the program to take the
+# input in, proves nothing about the program; the test says so and repeats the
+# step (at most PACE_ATTEMPTS times). It fails only when the program broke the
+# rule within a step made in time.
+HOLD_AFTER_REPORT = 2.0  # s
+PACE_MARGIN = 0.4  # s left to the program to read the input that ends a step
+PACE_ATTEMPTS = 4
 
 # --- the physics the program claims, computed here independently ---------------
 
@@ -235,6 +252,12 @@ class Session:
             self.env.pop(key, None)
         if self.scale:
             self.env["QT_SCALE_FACTOR"] = self.scale
+        # xdotool releases Shift before the key it modifies: stalled in between on a
+        # busy machine, it would leave the server repeating a bare Return. A key held
+        # that long is the test's own delay, never meant as a held key.
+        with XDisplay(self.env["DISPLAY"]) as display:
+            x11().XAutoRepeatOff(display)
+            x11().XSync(display, 0)
         if self.wm:
             self.start_window_manager()
 
@@ -327,7 +350,8 @@ class Session:
 
     def close_window(self):
         """Ask the window to close the way a window manager's close button does."""
-        send_delete_window(self.env["DISPLAY"], int(self.window))
+        if not send_delete_window(self.env["DISPLAY"], int(self.window)):
+            raise Failure("the main window was gone before the close request")
 
     def wait_exit(self, deadline=30):
         try:
@@ -394,17 +418,12 @@ class Session:
     def shot(self, whole_screen=False):
         """Screenshot of the window's client area, or of the whole screen."""
         if whole_screen:
-            crop, origin = [], (0, 0)
+            origin, size = (0, 0), self.screen
         else:
-            crop = ["-crop", f"{self.size[0]}x{self.size[1]}+{self.client[0]}+{self.client[1]}", "+repage"]
-            origin = self.client
-        out = subprocess.run(["import", "-window", "root", *crop, "-depth", "8", "ppm:-"],
-                             env=self.env, capture_output=True)
-        if out.returncode != 0:
-            raise Failure("import failed: " + out.stderr.decode(errors="replace").strip())
+            origin, size = self.client, self.size
+        data = grab(self.env["DISPLAY"], *origin, *size)
         self.shots += 1
-        return Shot(out.stdout, os.path.join(self.artefacts, f"{self.name}-{self.shots:02d}"), origin,
-                    self.client)
+        return Shot(data, os.path.join(self.artefacts, f"{self.name}-{self.shots:02d}"), origin, self.client)
 
     def poll(self, problem, what, deadline=20, pause=0.2):
         """Take screenshots until problem(shot) is None; fail with its last text."""
@@ -443,44 +462,129 @@ def save_png(shot):
     return ppm
 
 
+class XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+class XErrorEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("display", ctypes.c_void_p), ("resourceid", ctypes.c_ulong),
+                ("serial", ctypes.c_ulong), ("error_code", ctypes.c_ubyte), ("request_code", ctypes.c_ubyte),
+                ("minor_code", ctypes.c_ubyte)]
+
+
+class XImage(ctypes.Structure):  # the leading fields of Xlib's XImage
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+X_ERRORS = []  # the error codes the X server sent on the connection opened last
+_X11 = []
+
+
+def x11():
+    """libX11 through ctypes. Its errors are collected in X_ERRORS: Xlib's own handler
+    would end this process, say on a window that has just gone."""
+    if not _X11:
+        lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        lib.XOpenDisplay.restype = ctypes.c_void_p
+        lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        lib.XInternAtom.restype = ctypes.c_ulong
+        lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                   ctypes.POINTER(XEvent)]
+        lib.XGetImage.restype = ctypes.POINTER(XImage)
+        lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        lib.XFree.argtypes = [ctypes.c_void_p]
+        lib.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
+        lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(XErrorEvent))(
+            lambda display, error: X_ERRORS.append(error.contents.error_code) or 0)
+        lib.XSetErrorHandler.argtypes = [type(handler)]
+        lib.XSetErrorHandler(handler)
+        _X11[:] = [lib, handler]  # the handler lives as long as the library
+    return _X11[0]
+
+
+class XDisplay:
+    """A connection of its own to the display for one request."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def __enter__(self):
+        self.display = x11().XOpenDisplay(self.name.encode())
+        if not self.display:
+            raise Failure(f"cannot open display {self.name}")
+        X_ERRORS.clear()
+        return self.display
+
+    def __exit__(self, *exc):
+        x11().XCloseDisplay(self.display)
+
+
+BAD_WINDOW = 3  # the X error of a request on a window that is gone
+
+
 def send_delete_window(display_name, window):
-    """WM_PROTOCOLS/WM_DELETE_WINDOW client message, as a window manager sends it."""
-    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
-
-    class XClientMessageEvent(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
-                    ("data", ctypes.c_long * 5)]
-
-    class XEvent(ctypes.Union):
-        _fields_ = [("xclient", XClientMessageEvent), ("pad", ctypes.c_long * 24)]
-
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(XEvent)]
-    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-    display = x11.XOpenDisplay(display_name.encode())
-    if not display:
-        raise Failure(f"cannot open display {display_name}")
-    try:
+    """WM_PROTOCOLS/WM_DELETE_WINDOW client message, as a window manager sends it.
+    Returns False when the window is gone."""
+    lib = x11()
+    with XDisplay(display_name) as display:
         event = XEvent()
         event.xclient.type = 33  # ClientMessage
         event.xclient.window = window
-        event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.message_type = lib.XInternAtom(display, b"WM_PROTOCOLS", 0)
         event.xclient.format = 32
-        event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[0] = lib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
         event.xclient.data[1] = 0  # CurrentTime
-        if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+        if not lib.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
             raise Failure("XSendEvent refused the close request")
-        x11.XSync(display, 0)
-    finally:
-        x11.XCloseDisplay(display)
+        lib.XSync(display, 0)
+        if X_ERRORS and X_ERRORS != [BAD_WINDOW]:
+            raise Failure(f"X errors {X_ERRORS} on the close request")
+        return not X_ERRORS
+
+
+def grab(display_name, x, y, width, height):
+    """The screen's pixels in a rectangle as binary PPM, read with XGetImage: a few
+    milliseconds, where ImageMagick's import takes half a second on a busy machine."""
+    lib = x11()
+    with XDisplay(display_name) as display:
+        image = lib.XGetImage(display, lib.XDefaultRootWindow(display), x, y, width, height,
+                              ctypes.c_ulong(-1).value, 2)  # all planes, ZPixmap
+        lib.XSync(display, 0)
+        if not image or X_ERRORS:
+            raise Failure(f"XGetImage of {width}x{height}+{x}+{y} failed (X errors {X_ERRORS})")
+        im = image.contents
+        try:
+            # Xvfb's 24-bit screen: 32 bits a pixel, blue in the lowest byte.
+            if (im.bits_per_pixel, im.byte_order, im.red_mask, im.green_mask, im.blue_mask) != \
+                    (32, 0, 0xFF0000, 0xFF00, 0xFF):
+                raise Failure(f"X image of {im.bits_per_pixel} bits a pixel, byte order {im.byte_order}, "
+                              f"masks {im.red_mask:#x} {im.green_mask:#x} {im.blue_mask:#x}")
+            raw = ctypes.string_at(im.data, im.bytes_per_line * height)
+            stride = im.bytes_per_line
+        finally:
+            lib.XFree(im.data)
+            lib.XFree(image)
+    bgrx = raw if stride == 4 * width else b"".join(raw[r * stride : r * stride + 4 * width] for r in range(height))
+    rgb = bytearray(3 * width * height)
+    rgb[0::3], rgb[1::3], rgb[2::3] = bgrx[2::4], bgrx[1::4], bgrx[0::4]
+    return b"P6\n%d %d\n255\n" % (width, height) + bytes(rgb)
 
 
 # --- checks on screenshots ---------------------------------------------------------
@@ -601,7 +705,7 @@ def drop_two(s, electron_at, positron_at):
 def test_drag_and_step(s):
     """Two drops show the icons where dropped; one tick with dt=1 moves them as computed."""
     electron_at, positron_at = (200, 100), (236, 161)
-    drop_two(s, electron_at, positron_at)
+    background = window_colour(s.shot())
 
     particles = [dict(x=float(electron_at[0]), y=float(electron_at[1]), vx=0.0, vy=0.0,
                       q=-ELEMENTARY_CHARGE, m=ELECTRON_MASS),
@@ -618,26 +722,30 @@ def test_drag_and_step(s):
     # dt := 1, so that the interval is 1000 ms and one tick is one whole second of motion.
     s.click(EDIT2[0] + 60, EDIT2[1] + 10)
     s.xdo("key", "ctrl+a", "type", "1")
-    s.click(BUTTON[0] + 37, BUTTON[1] + 20)
     # The first tick comes a full interval after the press. The pointer stays on the
     # button; as soon as an icon has left its drop point the button is pressed again,
-    # well within the second before the next tick.
-    unchanged_since = time.monotonic()  # the tick came after this moment
-    end = unchanged_since + 30
+    # within the second before the next tick. A test slower than that clears the
+    # field and starts again from fresh drops.
+    slow = []
     while True:
-        s.check_running()
-        taken = time.monotonic()
-        sh = s.shot()
-        if icon_at(sh, electron_at, s.electron) or icon_at(sh, positron_at, s.positron):
+        drop_two(s, electron_at, positron_at)
+        s.click(BUTTON[0] + 37, BUTTON[1] + 20)
+        unchanged_since = time.monotonic()  # the tick came after this moment
+        end = unchanged_since + 30
+        while True:
+            s.check_running()
+            taken = time.monotonic()
+            sh = s.shot()
+            if icon_at(sh, electron_at, s.electron) or icon_at(sh, positron_at, s.positron):
+                break
+            unchanged_since = taken
+            expect(time.monotonic() < end, "no tick within 30 s after the start press", sh)
+        s.xdo("click", "1")
+        late = time.monotonic() - unchanged_since
+        s.park()
+        if not too_slow(slow, "from the first tick to the stop press", late, 1.0):
             break
-        unchanged_since = taken
-        expect(time.monotonic() < end, "no tick within 30 s after the start press", sh)
-    s.xdo("click", "1")
-    late = time.monotonic() - unchanged_since
-    s.park()
-    if late > 0.9:
-        print(f"note: {late:.2f} s between the last unchanged screenshot and the stop press; "
-              "on a machine this busy a second tick may come first", flush=True)
+        clear_field(s, background)
     placed = [(new_electron, s.electron), (new_positron, s.positron)]
     after_step = painted_field(placed)  # white at the drop points: trails are off
 
@@ -669,7 +777,7 @@ def report_windows(s):
 
 def missing_tool():
     """The first X tool the tests drive that is not installed, or None."""
-    return next((t for t in ("Xvfb", "xdotool", "import", "convert", "xwininfo", "xprop", "xclip", "openbox")
+    return next((t for t in ("Xvfb", "xdotool", "convert", "xwininfo", "xprop", "xclip", "openbox")
                  if shutil.which(t) is None), None)
 
 
@@ -693,6 +801,75 @@ def wait_no_report(s, what, deadline=10):
         time.sleep(0.05)
 
 
+def report_within(s, seconds):
+    """Watches for a report for some seconds: a screenshot of the first seen, or None."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        if report_windows(s):
+            return s.shot(whole_screen=True)
+        time.sleep(0.05)
+    s.check_running()
+    return None
+
+
+def expect_no_report(s, seconds, what):
+    shot = report_within(s, seconds)
+    expect(shot is None, f"a report appeared {what}", shot)
+
+
+def too_slow(slow, step, took, time_allowed):
+    """Whether a step of the test that took `took` s was slower than a rule giving
+    `time_allowed` s lets it be, less PACE_MARGIN; says so, and fails once PACE_ATTEMPTS
+    steps in a row were. `slow` collects them."""
+    allowed = time_allowed - PACE_MARGIN
+    if took <= allowed:
+        return False
+    slow.append(took)
+    times = ", ".join(f"{t:.2f}" for t in slow)
+    if len(slow) >= PACE_ATTEMPTS:
+        raise Failure(f"{step}: the test itself took {times} s in {len(slow)} attempts, more than the "
+                      f"{allowed:.2f} s it may: this machine is too busy to check the rule at a person's pace")
+    print(f"note: {step}: the test itself took {took:.2f} s, more than the {allowed:.2f} s it may; "
+          f"a tick may rightly come first, so this attempt proves nothing: again", flush=True)
+    return True
+
+
+def press_return(s, report=None):
+    """Return, on the report's OK (which has the focus) or on the window; the moment
+    just before it went out."""
+    began = time.monotonic()
+    s.xdo("key", "Return")
+    return began
+
+
+def answer_and_stop(s, what, answer=press_return, stop=press_return):
+    """A run fails at every tick and its report is open or about to open. answer(s, report)
+    answers it as a person does and returns the moment just before its input went out;
+    once the report has gone, stop(s) ends the run. That must come within the hold after
+    the report, and then no report may come. A step that took the test longer than the
+    hold allows is repeated (the tick that came first has reported again)."""
+    slow = []
+    while True:
+        report = wait_report(s, f"before {what}")[0]
+        began = answer(s, report)
+        wait_no_report(s, f"when answered ({what})")
+        stop(s)
+        took = time.monotonic() - began
+        s.park()
+        # Had the run gone on, the hold would have ended and a tick reported within this.
+        shot = report_within(s, HOLD_AFTER_REPORT + 1.0)
+        if shot is None:
+            if took > HOLD_AFTER_REPORT - PACE_MARGIN:
+                print(f"note: from the answer to the stop ({what}): the test itself took {took:.2f} s, "
+                      f"more than the {HOLD_AFTER_REPORT - PACE_MARGIN:.2f} s it may; no tick came first",
+                      flush=True)
+            return
+        if not too_slow(slow, f"from the answer to the stop ({what})", took, HOLD_AFTER_REPORT):
+            raise Failure(f"a report appeared after {what}, although the stop came {took:.2f} s after "
+                          f"the report was answered, within the hold of {HOLD_AFTER_REPORT} s "
+                          f"(screenshot {save_png(shot)})")
+
+
 def test_bad_dt_reports(s):
     """A dt that is not a number: a report at the press and at each tick, until the next press."""
     s.click(EDIT2[0] + 60, EDIT2[1] + 10)
@@ -708,23 +885,19 @@ def test_bad_dt_reports(s):
     expect(len(ids) == 1, f"{len(ids)} reports open at once")
     # Close it and press the button at once, well before the next tick is due.
     bx, by = s.client[0] + BUTTON[0] + 37, s.client[1] + BUTTON[1] + 20
-    s.xdo("key", "Return", "sleep", "0.1", "mousemove", bx, by, "click", "1")
-    wait_no_report(s, "on Return before the button press")
-    s.park()
-    # Three intervals of 1000 ms: any tick still running would open a report.
-    end = time.monotonic() + 3.0
-    while time.monotonic() < end:
-        if report_windows(s):
-            expect(False, "a report appeared after the button stopped the ticking",
-                   s.shot(whole_screen=True))
-        time.sleep(0.1)
-    s.check_running()
+    answer_and_stop(s, "Return on the tick's report and a click on the button",
+                    stop=lambda s: s.xdo("mousemove", bx, by, "click", "1"))
 
 
 def test_clear_by_menu(s):
     """The pop-up menu's clear command: caption prefix alone, field in window colour."""
     background = window_colour(s.shot())
     drop_two(s, (300, 120), (420, 200))
+    clear_field(s, background)
+
+
+def clear_field(s, background):
+    """Clears the field by the pop-up menu's command; checks caption and pixels."""
     x, y = FREE_SPOTS[0]
     s.click(x, y, button=3)
     # The menu opens at the pointer, down and to the right: the window's free strip
@@ -785,15 +958,6 @@ def report_text(s):
     return clipboard(s)
 
 
-def expect_no_report(s, seconds, what):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if report_windows(s):
-            expect(False, f"a report appeared {what}", s.shot(whole_screen=True))
-        time.sleep(0.05)
-    s.check_running()
-
-
 def quoted(text):
     return f"'{text}' は浮動小数点数ではありません."
 
@@ -847,10 +1011,8 @@ def test_wm_window(s):
         expect_no_report(s, 0.6, f"after {keys} on the focused button")
     s.xdo("key", "Return")
     wait_report(s, "after Return on the focused button")
-    s.xdo("key", "Return")  # OK
-    wait_no_report(s, "on Return")
-    s.xdo("key", "Return")  # right after the report: stops the half-started run
-    expect_no_report(s, 2.5, "after Enter stopped the run")
+    # OK, and right after the report Enter stops the half-started run.
+    answer_and_stop(s, "Return on OK and Enter")
 
 
 def test_wm_tab_from_editor(s):
@@ -864,8 +1026,7 @@ def test_wm_tab_from_editor(s):
     wait_report(s, "from the first tick reading the edited cell")
     text = report_text(s)
     expect(text == quoted("zz"), f"report text {text!r}")
-    s.xdo("key", "Return", "sleep", "0.3", "key", "Return")  # OK, then Enter stops the run
-    expect_no_report(s, 1.0, "after Enter stopped the run")
+    answer_and_stop(s, "Return on OK and Enter")  # OK, then Enter stops the run
 
 
 def test_wm_long_reports(s):
@@ -888,38 +1049,39 @@ def test_wm_long_reports(s):
         copied = report_text(s)
         expect(copied == quoted(text), f"{name}: Ctrl+C copied {len(copied or '')} characters, "
                f"not the {len(quoted(text))} of the message")
-        s.xdo("key", "Return")  # OK
-        wait_no_report(s, "on Return")
-        s.xdo("key", "Return")  # stop the half-started run
-        expect_no_report(s, 1.5, "after Enter stopped the run")
+        # OK, then Enter stops the half-started run.
+        answer_and_stop(s, f"Return on OK and Enter ({name})")
 
 
 def test_wm_calm_failing_run(s):
     """Under openbox, at a person's pace: a run failing every 50 ms; OK by mouse, 0.7 s to
-    the button, a click, and the run is over; then the same with Enter, Enter."""
+    the button, a click, and the run is over; then the same with Enter, Enter. Each within
+    the hold after the report, as the test measures it."""
     s.click(EDIT1[0] + 60, EDIT1[1] + 10)
     s.xdo("key", "ctrl+a", "type", "k0?")
     bx, by = s.client[0] + BUTTON[0] + 37, s.client[1] + BUTTON[1] + 20
-    for how in ("mouse", "keyboard"):
+    ok = []
+
+    def click_ok(s, report):
+        time.sleep(0.3)  # framed and placed by the window manager
+        x, y, w, h = s.client_geometry(report)
+        ok[:] = [x + w - 45, y + h - 22]  # OK stands in the box's bottom-right corner
+        s.xdo("mousemove", *ok, "sleep", "0.2")
+        began = time.monotonic()
+        s.xdo("click", "1")
+        return began
+
+    def click_the_button(s):
+        px, py = ok
+        way = []
+        for k in range(1, 8):  # 0.7 s on the way to the button
+            way += ["mousemove", round(px + (bx - px) * k / 7), round(py + (by - py) * k / 7), "sleep", "0.1"]
+        s.xdo(*way, "click", "1")
+
+    for how, answer, stop in (("a click on OK and one on the button", click_ok, click_the_button),
+                              ("Return on OK and Enter", press_return, press_return)):
         s.click(BUTTON[0] + 37, BUTTON[1] + 20)
-        report = wait_report(s, f"from the failing run ({how})")[0]
-        if how == "mouse":
-            time.sleep(0.3)
-            x, y, w, h = s.client_geometry(report)
-            # OK stands in the box's bottom-right corner.
-            s.xdo("mousemove", x + w - 45, y + h - 22, "sleep", "0.2", "click", "1")
-            wait_no_report(s, "on a click on OK")
-            px, py = x + w - 45, y + h - 22
-            for k in range(1, 8):  # 0.7 s on the way to the button
-                s.xdo("mousemove", round(px + (bx - px) * k / 7), round(py + (by - py) * k / 7))
-                time.sleep(0.1)
-            s.xdo("click", "1")
-        else:
-            s.xdo("key", "Return")
-            wait_no_report(s, "on Return")
-            s.xdo("key", "Return")
-        s.park()
-        expect_no_report(s, 2.5, f"after the run was stopped ({how})")
+        answer_and_stop(s, how, answer, stop)
 
 
 SCALED_SCREEN, SCALE = (1366, 768), "1.5"

@@ -360,7 +360,8 @@ TEST_F(NumberTextTest, DoesNotFollowTheCLocale) {
     }
     if (commaLocale == nullptr) {
         std::setlocale(LC_ALL, saved.c_str());
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        GTEST_FAIL() << "no locale with a decimal comma: the test make_comma_locale makes de_DE.UTF-8 "
+                        "under LOCPATH with localedef (package locales)";
     }
     // The locale is in force: the C library itself now reads "1,5" as 1.5.
     EXPECT_EQ(std::strtod("1,5", nullptr), 1.5) << commaLocale;

@@ -5,8 +5,10 @@
       Builds the package with CPack into <work-dir>/out (emptied first) and
       unpacks it into <work-dir>/root.
   check_deb.py contents <work-dir> <size>...
-      The package holds the executable, the desktop entry, the AppStream data
-      and an icon at each size, and nothing outside /usr/bin and /usr/share.
+      The package holds the executable, the desktop entry, the AppStream data,
+      an icon at each size, the compressed manual page and changelog and the
+      copyright, and nothing outside /usr/bin and /usr/share; the changelog's
+      latest entry is the package's version.
   check_deb.py depends <work-dir> <package>...
       The Depends field names each given package.
   check_deb.py icons <work-dir> <source.xpm> <size>...
@@ -15,6 +17,14 @@
       transparent where the source is transparent.
   check_deb.py starts <work-dir>
       The unpacked executable opens its main window under xvfb-run.
+  check_deb.py hardening <work-dir> <objdump> <processor>
+      hardening-check finds the packaged executable position-independent,
+      stack-protected, with checked C library calls, read-only relocations and
+      immediate binding; and the code carries the processor's control-flow
+      marks (x86_64: endbr64; aarch64: paciasp or bti), read with <objdump>.
+  check_deb.py lintian <work-dir> [<tag>...]
+      lintian reports no error and no warning on the package but the tags
+      named.
 
 Exits non-zero with a message on the first failed check.
 """
@@ -74,6 +84,8 @@ def contents(work, sizes):
         "usr/share/metainfo/torvik.metainfo.xml",
     }
     wanted |= {"usr/share/icons/hicolor/%sx%s/apps/torvik.png" % (s, s) for s in sizes}
+    wanted |= {"usr/share/man/man1/torvik.1.gz", "usr/share/doc/torvik/changelog.gz",
+               "usr/share/doc/torvik/copyright"}
     missing = wanted - files
     if missing:
         fail("the package lacks %s\nit holds:\n%s" % (sorted(missing), listing))
@@ -84,6 +96,13 @@ def contents(work, sizes):
     if mode != "-rwxr-xr-x":
         fail("usr/bin/torvik has mode %s" % mode)
     print("\n".join(sorted(files)))
+    # A new version needs its entry in the changelog.
+    version = run(["dpkg-deb", "-f", the_deb(work), "Version"]).strip()
+    changelog = os.path.join(work, "root", "usr/share/doc/torvik/changelog.gz")
+    latest = run(["dpkg-parsechangelog", "-l", changelog, "-S", "Version"]).strip()
+    if latest != version:
+        fail("the changelog's latest entry is %s, the package is %s" % (latest, version))
+    print("changelog: latest entry %s" % latest)
 
 
 def depends(work, packages):
@@ -221,6 +240,70 @@ def window(binary):
             program.wait()
 
 
+def need(tool, package):
+    if not shutil.which(tool):
+        fail("%s is missing: install %s (scripts/deps.sh does)" % (tool, package))
+
+
+# What hardening-check must say yes to. It also looks for stack clash probes,
+# which only functions with frames of several pages get, and for the ELF note
+# of control-flow protection, which the linker leaves out because Debian 12's C
+# start files (crt1.o, crti.o) are built without it; the marks the compiler
+# puts into the program's own code are counted instead.
+HARDENED = ("Position Independent Executable", "Stack protected", "Fortify Source functions",
+            "Read-only relocations", "Immediate binding")
+CONTROL_FLOW_MARKS = {"x86_64": {"endbr64"}, "aarch64": {"paciasp", "bti"}}
+
+
+def hardening(work, objdump, processor):
+    binary = os.path.join(work, "root", "usr/bin/torvik")
+    need("hardening-check", "devscripts")
+    # Its exit status counts the control-flow note too: the lines decide.
+    result = subprocess.run(["hardening-check", "--verbose", binary], capture_output=True, text=True)
+    print(result.stdout + result.stderr)
+    said = {}
+    for line in result.stdout.splitlines():
+        name, colon, value = line.strip().partition(":")
+        if colon and not line.startswith(binary):
+            said[name] = value.strip()
+    wrong = ["%s: %s" % (n, said.get(n, "(not reported)")) for n in HARDENED
+             if not said.get(n, "").startswith("yes")]
+    if wrong:
+        fail("hardening-check on the packaged executable:\n  " + "\n  ".join(wrong))
+
+    marks = CONTROL_FLOW_MARKS.get(processor)
+    if marks is None:
+        fail("no control-flow marks known for the processor %r" % processor)
+    counts = {}
+    for line in run([objdump, "-d", "--no-show-raw-insn", binary]).splitlines():
+        parts = line.split("\t")
+        if len(parts) >= 2 and parts[0].strip().endswith(":") and parts[1].split():
+            mnemonic = parts[1].split()[0]
+            counts[mnemonic] = counts.get(mnemonic, 0) + 1
+    marked, returns = sum(counts.get(m, 0) for m in marks), counts.get("ret", 0)
+    print("control flow: %d of %s for %d returns" % (marked, "/".join(sorted(marks)), returns))
+    # Every function the program compiles starts with a mark; without the
+    # option only a handful from the compiler's own start files are there.
+    if returns == 0 or marked * 2 < returns:
+        fail("the code is not built with control-flow protection: %d %s for %d returns"
+             % (marked, "/".join(sorted(marks)), returns))
+
+
+def lintian(work, allowed):
+    need("lintian", "lintian")
+    deb = the_deb(work)
+    result = subprocess.run(["lintian", "--tag-display-limit", "0", deb], capture_output=True, text=True)
+    print(result.stdout)
+    # 0: nothing at error level, 2: errors; 1 is lintian's own failure.
+    if result.returncode not in (0, 2):
+        fail("lintian exited with %d\n%s" % (result.returncode, result.stderr))
+    tags = [line for line in result.stdout.splitlines() if re.match(r"^[EW]: \S+: \S+", line)]
+    wrong = [line for line in tags if line.split()[2] not in allowed]
+    if wrong:
+        fail("lintian on %s:\n%s" % (os.path.basename(deb), "\n".join(wrong)))
+    print("no error or warning but %s" % (", ".join(sorted({l.split()[2] for l in tags})) or "none"))
+
+
 def main(argv):
     if len(argv) < 2:
         fail(__doc__)
@@ -237,6 +320,10 @@ def main(argv):
         starts(args[0])
     elif command == "window" and len(args) == 1:
         window(args[0])
+    elif command == "hardening" and len(args) == 3:
+        hardening(*args)
+    elif command == "lintian" and len(args) >= 1:
+        lintian(args[0], set(args[1:]))
     else:
         fail(__doc__)
 

@@ -126,27 +126,46 @@ def close_around_report(s, stats):
     reports = e2e.report_windows(s)
     expect(len(reports) == 1, f"{len(reports)} reports open")
     s.close_window()
-    time.sleep(0.3)
+    # The ticks wait while the report is open, so the test may wait too: until the
+    # program has ended or taken its main window away. A window still there after
+    # 1.5 s refused the request; should it go later all the same (a busy machine),
+    # the second request below finds it gone, which does no harm.
+    end = time.monotonic() + 1.5
+    while s.program.poll() is None and main_window_shown(s) and time.monotonic() < end:
+        time.sleep(0.05)
     if s.program.poll() is not None:
         return  # ended at once: the exit code is checked by the caller
     refused = main_window_shown(s)
     stats["close refused while a report was open" if refused else "window gone, report still open"] += 1
-    # The user answers the report (its own close request is its OK).
-    e2e.send_delete_window(s.env["DISPLAY"], int(reports[0]))
-    if refused:
-        s.close_window()  # and asks again, while the ticks are held after the report
-    # The program must now end. Count what it shows meanwhile.
-    seen = set(reports)
-    end = time.monotonic() + 10
-    while s.program.poll() is None and time.monotonic() < end:
-        seen.update(e2e.report_windows(s))
-        time.sleep(0.1)
-    if s.program.poll() is None:
-        main = main_window_shown(s)
-        raise Failure(
-            f"still running 10 s after the close request ({'refused' if refused else 'accepted'} while the "
-            f"report was open) and the answer to the report; main window "
-            f"{'visible' if main else 'gone'}; {len(seen) - 1} further report(s) appeared")
+    # The user answers the report (its own close request is its OK) and, where the
+    # window refused, asks again while the ticks are held after the report. If the
+    # test took longer than the hold for that, the next tick rightly reports first
+    # and the window refuses again: then it answers that report and asks again.
+    slow = []
+    while True:
+        began = time.monotonic()
+        e2e.send_delete_window(s.env["DISPLAY"], int(reports[0]))
+        if refused:
+            e2e.send_delete_window(s.env["DISPLAY"], int(s.window))
+        took = time.monotonic() - began
+        # The program must now end. Count what it shows meanwhile.
+        seen = set(reports)
+        end = time.monotonic() + 10
+        while s.program.poll() is None and time.monotonic() < end:
+            seen.update(e2e.report_windows(s))
+            time.sleep(0.1)
+        if s.program.poll() is not None:
+            return
+        reports = e2e.report_windows(s)
+        if not (refused and reports and e2e.too_slow(slow, "from the answer to the second close request",
+                                                       took, e2e.HOLD_AFTER_REPORT)):
+            break
+    main = main_window_shown(s)
+    raise Failure(
+        f"still running 10 s after the close request ({'refused' if refused else 'accepted'} while the "
+        f"report was open) and the answer to the report"
+        f"{f', the second close request {took:.2f} s after it' if refused else ''}; main window "
+        f"{'visible' if main else 'gone'}; {len(seen) - 1} further report(s) appeared")
 
 
 def one_launch(server, index, rng, binary, artefacts, positron, electron, stats):

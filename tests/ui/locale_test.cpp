@@ -1,24 +1,30 @@
 // The decimal symbol comes from the user's regional settings. The widget tests
-// pin "."; these run on their own under a German locale (a CTest entry of
-// their own sets LC_ALL and TORVIK_UI_LOCALE_CHILD) and check the comma: read
-// at start, shown in the default numbers, and read again when a locale change
-// is announced. Elsewhere they skip.
+// pin "."; these run on their own under a German locale, as on a German
+// desktop: the CTest entry ui.comma_locale sets LC_ALL and TORVIK_UI_LOCALE_CHILD
+// and gives the C library the German locale made for the model tests. They
+// check the comma: read at start, shown in the default numbers, and read again
+// when a locale change is announced. Any other run leaves them out (main.cpp).
 #include <QCoreApplication>
 #include <QLocale>
+#include <clocale>
+#include <string>
 
 #include "numbertext.h"
 #include "ui_fixture.h"
 
 namespace {
 
-bool InLocaleChild() { return qEnvironmentVariableIsSet(LocaleChildVariable); }
-
 class LocaleChild : public FormTest {
 protected:
+    // Without the German locale these tests would prove nothing: its absence
+    // is a fault of the set-up, reported as such.
     void SetUp() override {
-        if (!InLocaleChild()) GTEST_SKIP() << "only in the child run under a German locale";
         if (QLocale::system().decimalPoint() != QStringLiteral(","))
-            GTEST_SKIP() << "no comma locale: " << QLocale::system().name().toStdString();
+            GTEST_FAIL() << "Qt sees the locale " << QLocale::system().name().toStdString()
+                         << ", without a decimal comma: the run needs LC_ALL=de_DE.UTF-8";
+        if (std::string(std::localeconv()->decimal_point) != ",")
+            GTEST_FAIL() << "the C library has no German locale: the test make_comma_locale makes "
+                            "de_DE.UTF-8 under LOCPATH with localedef (package locales)";
         FormTest::SetUp();
     }
 };

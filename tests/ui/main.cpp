@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <string>
 
 #include "numbertext.h"
 #include "startup.h"
@@ -22,5 +23,13 @@ int main(int argc, char** argv) {
     SetDecimalSeparator(".");
 
     ::testing::InitGoogleTest(&argc, argv);
+    // The LocaleChild tests belong to the child run alone (the CTest entry
+    // ui.comma_locale): any other run leaves them out, so that neither it nor
+    // the list CTest discovers the tests from shows them as skipped.
+    if (!qEnvironmentVariableIsSet(LocaleChildVariable)) {
+        std::string filter = GTEST_FLAG_GET(filter);
+        filter += filter.find('-') == std::string::npos ? "-LocaleChild.*" : ":LocaleChild.*";
+        GTEST_FLAG_SET(filter, filter);
+    }
     return RUN_ALL_TESTS();
 }
