@@ -14,7 +14,7 @@ what=${1:-test}
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev libxcb1-dev qt6-translations-l10n
   fonts-ipafont-gothic
 )
 if [ "$what" = web ] || [ "$what" = test ]; then
@@ -30,7 +30,7 @@ if [ "$what" = test ]; then
     lintian devscripts stress-ng
     # arm64: cross compiler, emulator, and the arm64 libraries the build links
     crossbuild-essential-arm64 qemu-user
-    qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64
+    qt6-base-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64
   )
 fi
 
