@@ -56,9 +56,9 @@ constexpr U192 Mul64x128(std::uint64_t a, xf::detail::u128 b) noexcept {
     using xf::detail::u128;
     const u128 low = MulWide(a, static_cast<std::uint64_t>(b));
     const u128 high = MulWide(a, static_cast<std::uint64_t>(b >> 64));
-    const u128 middle = (low >> 64) + static_cast<std::uint64_t>(high);  // below 2^65
-    return {{static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(middle),
-             static_cast<std::uint64_t>(high >> 64) + static_cast<std::uint64_t>(middle >> 64)}};
+    const std::uint64_t middle = static_cast<std::uint64_t>(low >> 64) + static_cast<std::uint64_t>(high);
+    const bool carry = middle < static_cast<std::uint64_t>(high);
+    return {{static_cast<std::uint64_t>(low), middle, static_cast<std::uint64_t>(high >> 64) + carry}};
 }
 
 // magnitude ≈ digit[0].digit[1]…digit[17] × 10^exponent, digit[0] not '0'.

@@ -194,7 +194,12 @@ constexpr bool RoundsUp(std::uint64_t kept, std::strong_ordering rest) noexcept 
 // a result below `kept`.
 constexpr std::uint64_t RoundHalfEven(std::uint64_t kept, std::uint64_t rest) noexcept {
     constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-    return kept + RoundsUp(kept, rest <=> kHalf);
+    // Spelled out rather than rest <=> kHalf, from which g++ 12 makes other
+    // branches in the operations' hot paths; this way they stay as they were.
+    const std::strong_ordering toHalf = rest > kHalf    ? std::strong_ordering::greater
+                                        : rest == kHalf ? std::strong_ordering::equal
+                                                        : std::strong_ordering::less;
+    return kept + RoundsUp(kept, toHalf);
 }
 
 // x shifted right by n ≥ 1 bits, with a 1 in bit 0 when any bit shifted out
