@@ -180,26 +180,29 @@ constexpr std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_
 constexpr __int128 MulBy32(std::int64_t x, std::uint32_t r) noexcept { return static_cast<__int128>(x) * r; }
 #endif
 
-// Rounding to nearest, ties to even, of a value cut to whole units: `kept`,
-// and `rest`, how the part cut off compares with half a unit. True when the
-// value rounds up to kept + 1.
+// Rounding to nearest, ties to even, of a value cut to whole units, `kept`:
+// whether it rounds up to kept + 1, when the part cut off lies above one half
+// of a unit or is exactly one half.
+//
+// Two booleans rather than a std::strong_ordering: from an ordering the
+// compilers make slower code for the operations (WebAssembly's step took
+// about a tenth longer), from these the code they had before.
+constexpr bool RoundsUp(std::uint64_t kept, bool aboveHalf, bool half) noexcept {
+    return aboveHalf || (half && (kept & 1) != 0);
+}
+// The same, with `rest` how the part cut off compares with one half.
 constexpr bool RoundsUp(std::uint64_t kept, std::strong_ordering rest) noexcept {
-    return rest > 0 || (rest == 0 && (kept & 1) != 0);
+    return RoundsUp(kept, rest > 0, rest == 0);
 }
 
-// The same with the part cut off in 64 bits below kept's last bit, so that
-// bit 63 of `rest` weighs one half; bits cut off below those may stand as a 1
-// in bit 0 (a sticky bit), since only how rest compares with one half counts.
-// All ones rounded up wrap to 0: the caller sees the carry out of the top as
-// a result below `kept`.
+// kept rounded by the part cut off, given in the 64 bits below kept's last
+// bit (bit 63 of `rest` weighs one half); bits cut off below those may stand
+// as a 1 in bit 0 (a sticky bit), since only how rest compares with one half
+// counts. All ones rounded up wrap to 0: the caller sees the carry out of the
+// top as a result below `kept`.
 constexpr std::uint64_t RoundHalfEven(std::uint64_t kept, std::uint64_t rest) noexcept {
     constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-    // Spelled out rather than rest <=> kHalf, from which g++ 12 makes other
-    // branches in the operations' hot paths; this way they stay as they were.
-    const std::strong_ordering toHalf = rest > kHalf    ? std::strong_ordering::greater
-                                        : rest == kHalf ? std::strong_ordering::equal
-                                                        : std::strong_ordering::less;
-    return kept + RoundsUp(kept, toHalf);
+    return kept + RoundsUp(kept, rest > kHalf, rest == kHalf);
 }
 
 // x shifted right by n ≥ 1 bits, with a 1 in bit 0 when any bit shifted out
