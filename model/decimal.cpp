@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,7 @@ using u128 = unsigned __int128;
 using xf::detail::CountLeadingZeros128;
 using xf::detail::kIntegerBit;
 using xf::detail::MulWide;
+using xf::detail::RoundsUp;
 
 constexpr std::uint64_t Ten17 = 100000000000000000;
 constexpr std::uint64_t Ten18 = 1000000000000000000;
@@ -132,16 +134,10 @@ Power PowerOfFiveApprox(int p) {
     const u128 P = (static_cast<u128>(entry.high) << 64) | entry.low;
     if (r == 0) return {P, entry.exponent};
     // The table's value times the exact 5^r, cut back to its top 128 bits.
-    const auto f = static_cast<std::uint64_t>(Pow5[static_cast<size_t>(r)]);
-    const u128 low = MulWide(Low64(P), f);
-    const u128 high = MulWide(High64(P), f);
-    const u128 middle = (low >> 64) + Low64(high);
-    const std::uint64_t w0 = Low64(low);
-    const std::uint64_t w1 = Low64(middle);
-    const std::uint64_t w2 = High64(high) + High64(middle);  // not zero: f ≥ 5
-    const int z = std::countl_zero(w2);
-    u128 top = (static_cast<u128>(w2) << 64) | w1;
-    if (z != 0) top = (top << z) | (w0 >> (64 - z));
+    const U192 x = Mul64x128(static_cast<std::uint64_t>(Pow5[static_cast<size_t>(r)]), P);
+    const int z = std::countl_zero(x.w[2]);  // top word not zero: 5^r ≥ 5
+    u128 top = x.High128();
+    if (z != 0) top = (top << z) | (x.w[0] >> (64 - z));
     return {top, entry.exponent + 64 - z};
 }
 
@@ -157,46 +153,10 @@ void PutDigits(std::uint64_t n, int exponent, Digits18& out) {
     out.exponent = exponent;
 }
 
-// How the part a truncation dropped compares with half a unit of the last
-// digit kept.
-enum class Rest { BelowHalf, Half, AboveHalf };
-
 struct Scaled {
     std::uint64_t floor;  // ⌊m × 2^e × 10^s⌋
-    Rest rest;
-};
-
-// A 192-bit unsigned number, least significant word first: wide enough for a
-// 64-bit significand times 5^55.
-struct U192 {
-    std::uint64_t w[3];
-
-    // Bits p … p+63 (zeros above bit 191).
-    std::uint64_t Bits64(int p) const {
-        const int i = p / 64;
-        const int r = p % 64;
-        const std::uint64_t low = i < 3 ? w[i] : 0;
-        const std::uint64_t high = i + 1 < 3 ? w[i + 1] : 0;
-        return r == 0 ? low : (low >> r) | (high << (64 - r));
-    }
-    bool Bit(int p) const { return (w[p / 64] >> (p % 64)) & 1; }
-    // Whether any of bits 0 … p−1 is set.
-    bool AnyBelow(int p) const {
-        const int i = p / 64;
-        const int r = p % 64;
-        for (int j = 0; j < i; ++j)
-            if (w[j] != 0) return true;
-        return r != 0 && (w[i] << (64 - r)) != 0;
-    }
-    // Whether any of bits p … 191 is set.
-    bool AnyFrom(int p) const {
-        if (p >= 192) return false;
-        const int i = p / 64;
-        if ((w[i] >> (p % 64)) != 0) return true;
-        for (int j = i + 1; j < 3; ++j)
-            if (w[j] != 0) return true;
-        return false;
-    }
+    // How the part the truncation dropped compares with half a unit of floor.
+    std::strong_ordering rest = std::strong_ordering::equal;
 };
 
 // m × 2^e × 10^s split into its integer part and how the fraction compares
@@ -209,17 +169,13 @@ bool Scale(std::uint64_t m, int e, int s, Scaled& out) {
         if (s >= static_cast<int>(Pow5.size())) return false;
         const int shift = -(e + s);
         if (shift < 1 || shift > 191) return false;
-        const u128 p = Pow5[static_cast<size_t>(s)];
-        const u128 low = MulWide(m, Low64(p));
-        const u128 high = MulWide(m, High64(p));
-        const u128 middle = (low >> 64) + Low64(high);
-        const U192 product{{Low64(low), Low64(middle), High64(high) + High64(middle)}};
+        const U192 product = Mul64x128(m, Pow5[static_cast<size_t>(s)]);
         if (product.AnyFrom(shift + 64)) return false;
         out.floor = product.Bits64(shift);
         if (!product.Bit(shift - 1))
-            out.rest = Rest::BelowHalf;
+            out.rest = std::strong_ordering::less;
         else
-            out.rest = product.AnyBelow(shift - 1) ? Rest::AboveHalf : Rest::Half;
+            out.rest = product.AnyBelow(shift - 1) ? std::strong_ordering::greater : std::strong_ordering::equal;
         return true;
     }
     // m × 2^c ÷ 5^t with c = e − t: one 128-bit division whose remainder
@@ -240,8 +196,8 @@ bool Scale(std::uint64_t m, int e, int s, Scaled& out) {
     const u128 remainder = numerator % denominator;
     if ((quotient >> 64) != 0) return false;
     out.floor = static_cast<std::uint64_t>(quotient);
-    const u128 toNext = denominator - remainder;
-    out.rest = remainder < toNext ? Rest::BelowHalf : remainder == toNext ? Rest::Half : Rest::AboveHalf;
+    // The fraction remainder / denominator against one half.
+    out.rest = remainder <=> denominator - remainder;
     return true;
 }
 
@@ -334,18 +290,18 @@ bool Settle(const BigUint& B, std::int64_t d, Candidate c, bool mayBeAbove, Cand
         u128 M;
         std::int64_t b;
         UpperMidpoint(c, M, b);
-        const int up = CompareDecimalWithBinary(B, d, M, b);
-        if (up > 0 || (up == 0 && (c.m & 1) != 0)) {
+        // The value against a midpoint is what is cut off against one half.
+        if (RoundsUp(c.m, CompareDecimalWithBinary(B, d, M, b) <=> 0)) {
             c = Next(c);
             if (c.field > xf::detail::kMaxExponent) return false;
             mayBeAbove = false;
             continue;
         }
         if (mayBeAbove && !(c.field == 0 && c.m == 0)) {
-            UpperMidpoint(Previous(c), M, b);
-            const int down = CompareDecimalWithBinary(B, d, M, b);
-            if (down < 0 || (down == 0 && (c.m & 1) != 0)) {
-                c = Previous(c);
+            const Candidate below = Previous(c);
+            UpperMidpoint(below, M, b);
+            if (!RoundsUp(below.m, CompareDecimalWithBinary(B, d, M, b) <=> 0)) {
+                c = below;
                 continue;
             }
         }
@@ -378,8 +334,7 @@ bool FastDigits18(Extended magnitude, Digits18& out) {
     }
     if (scaled.floor < Ten17 || scaled.floor >= Ten18) return false;  // cannot happen; never guess
 
-    std::uint64_t n = scaled.floor;
-    if (scaled.rest == Rest::AboveHalf || (scaled.rest == Rest::Half && (n & 1) != 0)) ++n;
+    std::uint64_t n = scaled.floor + RoundsUp(scaled.floor, scaled.rest);
     if (n == Ten18) {  // 9.99…95 and up carried into the next power of ten
         n = Ten17;
         ++k;
@@ -399,9 +354,7 @@ void TableDigits18(Extended magnitude, Digits18& out, Path path) {
         // by less than 3 units, times m below 2^64, plus the cut).
         const int s = 17 - k;
         const Power p = PowerOfFiveApprox(s);
-        const u128 low = MulWide(m, Low64(p.P));
-        const u128 high = MulWide(m, High64(p.P));
-        const u128 W = high + (low >> 64);
+        const u128 W = Mul64x128(m, p.P).High128();
         const int fractionBits = -(e2 - 63 + p.t + s + 64);  // about 64 … 76
         const std::uint64_t n = static_cast<std::uint64_t>(W >> fractionBits);
         const u128 F = W & ((u128{1} << fractionBits) - 1);
@@ -420,7 +373,7 @@ void TableDigits18(Extended magnitude, Digits18& out, Path path) {
         if (nearHalf || path == Path::Exact) {
             // Exactly: (n + ½) × 10^(k−17) against the magnitude, both doubled.
             const int c = CompareDecimalWithBinary(BigUint(2 * static_cast<u128>(n) + 1), k - 17, m, e2 - 62);
-            N = c > 0 ? n : c < 0 ? n + 1 : n + (n & 1);
+            N = n + RoundsUp(n, 0 <=> c);  // c is one half against the fraction
         }
         if (N == Ten18) {
             N = Ten17;

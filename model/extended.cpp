@@ -90,11 +90,8 @@ Extended RoundPackOutside(bool negative, int e, std::uint64_t m, std::uint64_t e
     // Below the normal range: shift right into the subnormal position, keeping
     // what falls off as a sticky bit, then round once.
     const int shift = 1 - e;
-    const u128 X = (static_cast<u128>(m) << 64) | extra;
-    const u128 Y = shift >= 128 ? u128{X != 0} : (X >> shift) | u128{(X << (128 - shift)) != 0};
-    auto kept = static_cast<std::uint64_t>(Y >> 64);
-    const auto rest = static_cast<std::uint64_t>(Y);
-    kept += rest > kIntegerBit || (rest == kIntegerBit && (kept & 1) != 0);
+    const u128 Y = ShiftRightSticky((static_cast<u128>(m) << 64) | extra, shift);
+    const std::uint64_t kept = RoundHalfEven(static_cast<std::uint64_t>(Y >> 64), static_cast<std::uint64_t>(Y));
     // A carry into bit 63 makes the smallest normal number, exponent field 1.
     return Pack(negative, static_cast<unsigned>(kept >> 63), kept);
 }

@@ -106,6 +106,16 @@ constexpr int kBias = 16383;
 constexpr int kLsb = kBias + 63;
 constexpr int kMaxExponent = 0x7FFE;  // of a finite value
 
+// A double's exponent field f stands for 2^(f − kDoubleBias), and a subnormal
+// double is its fraction, an integer, times 2^−kDoubleSubnormalShift. So a
+// normal double's exponent field is ours less kDoubleFieldOffset, and the
+// fraction of a subnormal one, taken as our significand, has exponent field
+// kDoubleSubnormalField.
+constexpr int kDoubleBias = 1023;
+constexpr int kDoubleSubnormalShift = 1074;
+constexpr int kDoubleFieldOffset = kBias - kDoubleBias;
+constexpr int kDoubleSubnormalField = kLsb - kDoubleSubnormalShift;
+
 constexpr int CountLeadingZeros128(u128 x) noexcept {
     const auto high = static_cast<std::uint64_t>(x >> 64);
     return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(x));
@@ -170,6 +180,37 @@ constexpr std::uint64_t DivWide(std::uint64_t hi, std::uint64_t lo, std::uint64_
 constexpr __int128 MulBy32(std::int64_t x, std::uint32_t r) noexcept { return static_cast<__int128>(x) * r; }
 #endif
 
+// Rounding to nearest, ties to even, of a value cut to whole units, `kept`:
+// whether it rounds up to kept + 1, when the part cut off lies above one half
+// of a unit or is exactly one half.
+//
+// Two booleans rather than a std::strong_ordering: from an ordering the
+// compilers make slower code for the operations (WebAssembly's step took
+// about a tenth longer), from these the code they had before.
+constexpr bool RoundsUp(std::uint64_t kept, bool aboveHalf, bool half) noexcept {
+    return aboveHalf || (half && (kept & 1) != 0);
+}
+// The same, with `rest` how the part cut off compares with one half.
+constexpr bool RoundsUp(std::uint64_t kept, std::strong_ordering rest) noexcept {
+    return RoundsUp(kept, rest > 0, rest == 0);
+}
+
+// kept rounded by the part cut off, given in the 64 bits below kept's last
+// bit (bit 63 of `rest` weighs one half); bits cut off below those may stand
+// as a 1 in bit 0 (a sticky bit), since only how rest compares with one half
+// counts. All ones rounded up wrap to 0: the caller sees the carry out of the
+// top as a result below `kept`.
+constexpr std::uint64_t RoundHalfEven(std::uint64_t kept, std::uint64_t rest) noexcept {
+    constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+    return kept + RoundsUp(kept, rest > kHalf, rest == kHalf);
+}
+
+// x shifted right by n ≥ 1 bits, with a 1 in bit 0 when any bit shifted out
+// was set, so that RoundHalfEven still sees them afterwards.
+constexpr u128 ShiftRightSticky(u128 x, int n) noexcept {
+    return n >= 128 ? u128{x != 0} : (x >> n) | u128{(x << (128 - n)) != 0};
+}
+
 constexpr unsigned ExponentField(Extended x) noexcept { return x.SignExponent() & 0x7FFFu; }
 
 // A normal number: the operands of every inline path below.
@@ -189,8 +230,7 @@ Extended RoundPackOutside(bool negative, int e, std::uint64_t m, std::uint64_t e
 // (one half), whether it is exactly one half, and whether it is zero.
 inline Extended RoundPack(bool negative, int e, std::uint64_t m, std::uint64_t extra) {
     if (static_cast<unsigned>(e - 1) < static_cast<unsigned>(kMaxExponent)) [[likely]] {
-        const bool up = extra > kIntegerBit || (extra == kIntegerBit && (m & 1) != 0);
-        const std::uint64_t rounded = m + up;
+        const std::uint64_t rounded = RoundHalfEven(m, extra);
         if (rounded < m) [[unlikely]] {  // carried out of the top: the next power of two
             if (e == kMaxExponent) RaiseOverflow();
             return Pack(negative, static_cast<unsigned>(e + 1), kIntegerBit);
@@ -396,11 +436,11 @@ constexpr Extended::Extended(double d) noexcept {
         if (fraction != 0) {
             const int z = std::countl_zero(fraction);
             significand_ = fraction << z;
-            signExponent_ = static_cast<std::uint16_t>(sign | (15372 - z));
+            signExponent_ = static_cast<std::uint16_t>(sign | (xf::detail::kDoubleSubnormalField - z));
         }
     } else {
         significand_ = xf::detail::kIntegerBit | (fraction << 11);
-        signExponent_ = static_cast<std::uint16_t>(sign | (field + 15360));
+        signExponent_ = static_cast<std::uint16_t>(sign | (field + xf::detail::kDoubleFieldOffset));
     }
 }
 
@@ -423,7 +463,7 @@ constexpr Extended::Extended(I i) noexcept {
 }
 
 constexpr Extended::operator double() const noexcept {
-    using xf::detail::u128;
+    using namespace xf::detail;
     const std::uint64_t sign = static_cast<std::uint64_t>(signExponent_ & 0x8000u) << 48;
     const int field = signExponent_ & 0x7FFF;
     std::uint64_t m = significand_;
@@ -436,19 +476,16 @@ constexpr Extended::operator double() const noexcept {
     const int z = std::countl_zero(m);
     m <<= z;
     e -= z;
-    const int E = e - xf::detail::kBias;  // value = m / 2^63 × 2^E
-    if (E > 1023) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+    const int E = e - kBias;  // value = m / 2^63 × 2^E
+    constexpr int kMinNormal = 1 - kDoubleBias;  // E of the smallest normal double
+    if (E > kDoubleBias) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
     // Bits to drop: 11 for a normal double, more below its normal range.
-    const int drop = E >= -1022 ? 11 : 11 + (-1022 - E);
-    const u128 X = static_cast<u128>(m) << 64;
-    const u128 Y = drop >= 128 ? u128{1} : (X >> drop) | static_cast<u128>((X << (128 - drop)) != 0);
-    std::uint64_t kept = static_cast<std::uint64_t>(Y >> 64);
-    const auto rest = static_cast<std::uint64_t>(Y);
-    const std::uint64_t half = std::uint64_t{1} << 63;
-    kept += rest > half || (rest == half && (kept & 1) != 0);
-    if (E < -1022) return std::bit_cast<double>(sign | kept);  // 2^52 is the smallest normal
+    const int drop = E >= kMinNormal ? 11 : 11 + (kMinNormal - E);
+    const u128 Y = ShiftRightSticky(static_cast<u128>(m) << 64, drop);
+    const std::uint64_t kept = RoundHalfEven(static_cast<std::uint64_t>(Y >> 64), static_cast<std::uint64_t>(Y));
+    if (E < kMinNormal) return std::bit_cast<double>(sign | kept);  // 2^52 is the smallest normal
     // kept is 2^52 … 2^53: a carry to 2^53 is the next binade.
-    const std::uint64_t biased = static_cast<std::uint64_t>(E + 1023) + (kept >> 53);
+    const std::uint64_t biased = static_cast<std::uint64_t>(E + kDoubleBias) + (kept >> 53);
     if (biased >= 0x7FF) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
     return std::bit_cast<double>(sign | (biased << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
 }

@@ -173,6 +173,74 @@ TEST(DecimalDigits, PowersOfFiveTable) {
     }
 }
 
+// a × b by shift and add on three words, one bit of a at a time.
+decimal::U192 ShiftAndAdd(std::uint64_t a, unsigned __int128 b) {
+    std::uint64_t sum[3] = {};
+    std::uint64_t addend[3] = {static_cast<std::uint64_t>(b), static_cast<std::uint64_t>(b >> 64), 0};
+    for (int bit = 0; bit < 64; ++bit) {
+        if ((a >> bit) & 1) {
+            unsigned carry = 0;
+            for (int i = 0; i < 3; ++i) {
+                const std::uint64_t t = sum[i] + addend[i];
+                const std::uint64_t u = t + carry;
+                carry = (t < sum[i]) + (u < t);
+                sum[i] = u;
+            }
+        }
+        addend[2] = (addend[2] << 1) | (addend[1] >> 63);
+        addend[1] = (addend[1] << 1) | (addend[0] >> 63);
+        addend[0] <<= 1;
+    }
+    return {{sum[0], sum[1], sum[2]}};
+}
+
+// The 64 × 128-bit product the conversions scale by: words written out for
+// the extremes and a carry out of the middle word, then products of edge
+// values and a seeded sweep against shift and add.
+TEST(DecimalDigits, WideProductOfASignificandAndA128BitNumber) {
+    using u128 = unsigned __int128;
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    const auto words = [](const decimal::U192& x) { return std::vector<std::uint64_t>{x.w[0], x.w[1], x.w[2]}; };
+    struct Case {
+        const char* name;
+        std::uint64_t a;
+        u128 b;
+        std::uint64_t w0, w1, w2;
+    };
+    // name                                 a       b                               w0      w1                  w2
+    const Case cases[] = {
+        {"zero",                               0,      ~u128{0},                       0,      0,                  0},
+        {"one",                                1,      (u128{5} << 64) | 7,            7,      5,                  0},
+        {"all ones by one",                    kMax,   1,                              kMax,   0,                  0},
+        {"all ones by all ones",               kMax,   ~u128{0},                       1,      kMax,               kMax - 1},
+        {"carry out of the middle word",       kMax,   (u128{1} << 65) - 1,            1,      kMax - 2,           1},
+        {"2^63 × 2^127",                       kTop,   u128{1} << 127,                 0,      0,                  kTop >> 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint64_t> want{c.w0, c.w1, c.w2};
+        EXPECT_EQ(words(decimal::Mul64x128(c.a, c.b)), want) << c.name;
+        EXPECT_EQ(words(ShiftAndAdd(c.a, c.b)), want) << c.name << " (shift and add)";
+    }
+    u128 five55 = 1;  // the largest power of five the conversions use
+    for (int i = 0; i < 55; ++i) five55 *= 5;
+    const std::uint64_t edgesA[] = {0, 1, 5, 0xFFFFFFFF, 0x100000000, kTop, kTop + 1, kMax - 1, kMax};
+    const u128 edgesB[] = {0, 1, kMax, u128{1} << 64, five55, u128{1} << 127, ~u128{0} - 1, ~u128{0}};
+    const auto agrees = [&](std::uint64_t a, u128 b) {
+        if (words(decimal::Mul64x128(a, b)) == words(ShiftAndAdd(a, b))) return true;
+        ADD_FAILURE() << std::hex << a << " × " << static_cast<std::uint64_t>(b >> 64) << ":"
+                      << static_cast<std::uint64_t>(b);
+        return false;
+    };
+    for (std::uint64_t a : edgesA)
+        for (u128 b : edgesB) agrees(a, b);
+    std::mt19937_64 rng(0x192);
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t a = rng() >> (rng() % 64);
+        const u128 b = ((static_cast<u128>(rng()) << 64) | rng()) >> (rng() % 128);
+        if (!agrees(a, b)) break;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Reading: the quick path and the big-integer comparison each on their own.
 

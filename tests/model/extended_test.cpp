@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -260,6 +261,102 @@ TEST(ExtendedType, WideMultiplyAndDivideFromHalves) {
         if (i % 4 == 1) d = kMax - (rng() & 0xFFFF);         // next to 2^64
         const std::uint64_t hi = i % 3 == 0 ? d - 1 - (rng() & 0xFF) : rng() % d;
         check(a, b, hi, rng(), d);
+    }
+}
+
+// Rounding to nearest, ties to even, of a value cut to whole units, with the
+// part cut off in 64 bits: ties both ways, the neighbours of one half, a
+// sticky bit alone and on a tie, and all ones rounding up into a carry out of
+// the top, which wraps.
+TEST(ExtendedType, RoundHalfEven) {
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    struct Case {
+        const char* name;
+        std::uint64_t kept, rest, rounded;
+    };
+    // name                               kept       rest            rounded
+    const Case cases[] = {
+        {"exact",                            6,         0,              6},
+        {"tie, even stays",                  6,         kTop,           6},
+        {"tie, odd goes up to even",         7,         kTop,           8},
+        {"just below one half",              7,         kTop - 1,       7},
+        {"just above one half",              6,         kTop + 1,       7},
+        {"a sticky bit alone",               7,         1,              7},
+        {"almost a whole unit",              6,         kMax,           7},
+        {"top bit alone, tie",               kTop,      kTop,           kTop},
+        {"all ones, just below one half",    kMax,      kTop - 1,       kMax},
+        {"all ones, tie: carry out",         kMax,      kTop,           0},
+        {"all ones, above: carry out",       kMax,      kTop | 1,       0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(xf::detail::RoundHalfEven(c.kept, c.rest), c.rounded) << c.name;
+}
+
+// A shift right that keeps every lost bit as a 1 in bit 0, up to shifts far
+// beyond the width.
+TEST(ExtendedType, ShiftRightSticky) {
+    using xf::detail::u128;
+    struct Case {
+        const char* name;
+        u128 x;
+        int n;
+        u128 shifted;
+    };
+    // name                                  x                               n      shifted
+    const Case cases[] = {
+        {"nothing lost",                        0b1100,                         2,     0b11},
+        {"a bit lost sets bit 0",               0b10010,                        3,     0b11},
+        {"the lowest bit lost, by 64",          (u128{2} << 64) | 1,            64,    0b11},
+        {"only bits lost, by 127",              1,                              127,   1},
+        {"bit 127 to bit 0",                    u128{1} << 127,                 127,   1},
+        {"the whole width",                     ~u128{0},                       128,   1},
+        {"zero stays zero",                     0,                              128,   0},
+        {"far beyond the width",                1,                              16000, 1},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(xf::detail::ShiftRightSticky(c.x, c.n) == c.shifted) << c.name;
+}
+
+// One rounding to the format from a significand, the bits below it and an
+// exponent that may lie outside the normal range: ties to even in the normal
+// and the subnormal range, bits below those the shift into a subnormal drops
+// kept as sticky, carries out of the significand into the next binade and
+// from the largest subnormal into the smallest normal, and overflow.
+TEST(ExtendedType, RoundPack) {
+    constexpr std::uint64_t kMax = ~std::uint64_t{0};
+    constexpr std::uint64_t kSub = kTop >> 1;  // m = 2^63 one exponent below the normal range
+    struct Case {
+        const char* name;
+        bool negative;
+        int e;
+        std::uint64_t m, extra;
+        std::optional<Extended> result;  // nothing: overflow
+    };
+    // name                                      sign   e        m           extra       result
+    const Case cases[] = {
+        {"normal, exact",                           false, 0x3FFF,  kTop | 4,   0,          FromFields(false, 0x3FFF, kTop | 4)},
+        {"normal, tie, even stays",                 false, 0x3FFF,  kTop | 4,   kTop,       FromFields(false, 0x3FFF, kTop | 4)},
+        {"normal, tie, odd goes up",                true,  0x3FFF,  kTop | 5,   kTop,       FromFields(true, 0x3FFF, kTop | 6)},
+        {"normal, a sticky bit over the tie",       false, 0x3FFF,  kTop | 4,   kTop | 1,   FromFields(false, 0x3FFF, kTop | 5)},
+        {"carry out into the next binade",          false, 0x3FFF,  kMax,       kTop,       FromFields(false, 0x4000, kTop)},
+        {"the largest, just below the tie",         false, 0x7FFE,  kMax,       kTop - 1,   Largest},
+        {"carry out of the largest: overflow",      false, 0x7FFE,  kMax,       kTop,       std::nullopt},
+        {"beyond the largest exponent",             true,  0x7FFF,  kTop,       0,          std::nullopt},
+        {"subnormal, exact",                        false, 0,       kTop,       0,          FromFields(false, 0, kSub)},
+        {"subnormal, tie, even stays",              false, 0,       kTop | 1,   0,          FromFields(false, 0, kSub)},
+        {"subnormal, tie, odd goes up",             false, 0,       kTop | 3,   0,          FromFields(false, 0, kSub + 2)},
+        {"subnormal, extra sticky over the tie",    false, 0,       kTop | 1,   1,          FromFields(false, 0, kSub + 1)},
+        {"carry into the smallest normal",          false, 0,       kMax,       0,          SmallestNormal},
+        {"the smallest subnormal",                  false, -62,     kTop,       0,          SmallestSubnormal},
+        {"half of it, tie to zero",                 false, -63,     kTop,       0,          Extended()},
+        {"just above half of it",                   true,  -63,     kTop,       1,          -SmallestSubnormal},
+        {"far below: −0",                           true,  -20000,  kMax,       kMax,       -Extended()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto round = [&] { return xf::detail::RoundPack(c.negative, c.e, c.m, c.extra); };
+        if (c.result)
+            EXPECT_TRUE(BitsEqual(round(), *c.result));
+        else
+            EXPECT_THROW(round(), EOverflow);
     }
 }
 
