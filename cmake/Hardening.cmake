@@ -12,10 +12,13 @@
 # table.
 # Not with the sanitizers or the fuzz targets, whose instrumentation they would
 # only get in the way of, nor for WebAssembly, where they do not apply.
-# Included from the top-level CMakeLists.txt before any target.
+# Included from the top-level CMakeLists.txt before any target; TORVIK_HARDENED
+# tells the packaging tests whether the build is hardened.
+set(TORVIK_HARDENED OFF)
 if(EMSCRIPTEN OR TORVIK_SANITIZE OR TORVIK_WITH_FUZZ)
   return()
 endif()
+set(TORVIK_HARDENED ON)
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 include(CheckPIESupported)
