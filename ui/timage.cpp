@@ -45,12 +45,18 @@ void TImage::CopyImage(int x, int y, const QImage& image) {
     pacer_.Request();
 }
 
-void TImage::DrawIcon(int x, int y, TIcon icon) {
-    // Converted once: a tick draws up to eight.
+namespace {
+
+// A particle's picture, converted once: a tick draws up to eight.
+const QImage& IconImage(TIcon icon) {
     static const QImage positron = PictureImage(IconPicture(TIcon::Positron)).convertToFormat(QImage::Format_RGB32);
     static const QImage electron = PictureImage(IconPicture(TIcon::Electron)).convertToFormat(QImage::Format_RGB32);
-    CopyImage(x, y, icon == TIcon::Positron ? positron : electron);
+    return icon == TIcon::Positron ? positron : electron;
 }
+
+}  // namespace
+
+void TImage::DrawIcon(int x, int y, TIcon icon) { CopyImage(x, y, IconImage(icon)); }
 
 void TImage::ShowDropMarker(const TDropMarker& marker) {
     if (marker == marker_) return;
@@ -66,7 +72,7 @@ void TImage::paintEvent(QPaintEvent*) {
     if (marker_.Visible) {
         // The particle to be dropped, faint, in a dotted frame: where it lands.
         painter.setOpacity(0.6);
-        painter.drawImage(marker_.X, marker_.Y, PictureImage(IconPicture(marker_.Icon)));
+        painter.drawImage(marker_.X, marker_.Y, IconImage(marker_.Icon));
         painter.setOpacity(1);
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
         painter.drawRect(marker_.X - 1, marker_.Y - 1, 17, 17);
