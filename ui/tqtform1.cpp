@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QStyleOptionFrame>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -230,13 +231,14 @@ void TQtForm1::StayOnScreen() {
     // The size as it is; at a fractional scale factor the frame's size in
     // the window's pixels may be rounded down by one, so one more is counted.
     const qreal ratio = devicePixelRatioF();
-    const QSize size = frameGeometry().size() + (ratio != std::floor(ratio) ? QSize(1, 1) : QSize());
+    const QRect frame = FrameGeometry();
+    const QSize size = frame.size() + (ratio != std::floor(ratio) ? QSize(1, 1) : QSize());
     const TBounds& layout = Unit1Layout().Bounds;
     const TBounds placed = KeepOnScreen({layout.Left, layout.Top, size.width(), size.height()},
                                         {area.x(), area.y(), area.width(), area.height()});
     // Moved by how far the frame stands from its place: what move() takes to
     // be the window's position differs between platforms and before framing.
-    const QPoint by = QPoint(placed.Left, placed.Top) - frameGeometry().topLeft();
+    const QPoint by = QPoint(placed.Left, placed.Top) - frame.topLeft();
     if (!by.isNull()) move(pos() + by);
 }
 
@@ -282,12 +284,20 @@ void TQtForm1::LookForFrame(int afterMs) {
 // whole window.
 void TQtForm1::FitOuterSize() {
     if (outerSizeFitted_ || !isVisible()) return;
-    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize frame = FrameGeometry().size() - geometry().size();
     if (frame.width() <= 0 && frame.height() <= 0) return;
     outerSizeFitted_ = true;
     resize(std::max(ClientMinWidth, Unit1Layout().Bounds.Width - frame.width()),
            std::max(ClientMinHeight, Unit1Layout().Bounds.Height - frame.height()));
     StayOnScreen();
+}
+
+// The frame as the window system knows it now. The widget's own idea of it
+// (frameGeometry()) is only brought up to date when the window moves, and a
+// window manager that frames the window without moving it leaves it at 0.
+QRect TQtForm1::FrameGeometry() const {
+    const QWindow* window = windowHandle();
+    return window ? window->frameGeometry() : frameGeometry();
 }
 
 // Closing the window while an error report is open closes the report too; the

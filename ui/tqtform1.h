@@ -66,6 +66,7 @@ private:
     void FitOuterSize();
     void QueueFit();
     void LookForFrame(int afterMs);
+    QRect FrameGeometry() const;
     static constexpr int FrameLooks = 10;   // after an event of the window manager
     static constexpr int FrameLookMs = 30;
     int fitLooks_ = 0;
