@@ -1,44 +1,54 @@
 #include "tqtticker.h"
 
-#include <algorithm>
-#include <climits>
+#include <sys/timerfd.h>
+#include <unistd.h>
 
-TQtTicker::TQtTicker(QObject* owner) : QObject(owner) {
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &TQtTicker::Fire);
+#include <cerrno>
+#include <ctime>
+
+TQtTicker::TQtTicker(QObject* owner)
+    : QObject(owner), fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
+    if (fd_ < 0) return;  // Start then says the system refused the timer
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    notifier_->setEnabled(false);
+    connect(notifier_, &QSocketNotifier::activated, this, &TQtTicker::Fire);
+}
+
+TQtTicker::~TQtTicker() {
+    delete notifier_;  // before its descriptor closes
+    if (fd_ >= 0) close(fd_);
+}
+
+// Every interval from now, the first a whole interval from now; 0 disarms.
+bool TQtTicker::Arm(std::uint32_t intervalMs) {
+    if (fd_ < 0) return false;
+    const timespec period{static_cast<time_t>(intervalMs / 1000), static_cast<long>(intervalMs % 1000) * 1000000L};
+    const itimerspec spec{period, period};
+    if (timerfd_settime(fd_, 0, &spec, nullptr) != 0) return false;
+    std::uint64_t expirations;
+    while (read(fd_, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+    }  // what came before the new start is gone
+    return true;
 }
 
 bool TQtTicker::Start(std::uint32_t intervalMs) {
-    timer_.stop();
-    interval_ = intervalMs;
-    period_.start();
-    Arm();
-    return timer_.isActive();
+    running_ = intervalMs > 0 && Arm(intervalMs);
+    if (notifier_) notifier_->setEnabled(running_ && !ticking_);
+    return running_;
 }
 
-void TQtTicker::Stop() { timer_.stop(); }
-
-// QTimer takes an int: an interval beyond INT_MAX ms (about 24.8 days) is
-// waited for in parts, the rest of the period one part at a time.
-void TQtTicker::Arm() {
-    if (interval_ <= INT_MAX) {
-        timer_.setSingleShot(false);  // Qt keeps the cadence and never queues ticks
-        timer_.start(static_cast<int>(interval_));
-        return;
-    }
-    const qint64 remaining = std::max<qint64>(0, qint64(interval_) - period_.elapsed());
-    timer_.setSingleShot(true);
-    timer_.start(static_cast<int>(std::min<qint64>(remaining, INT_MAX)));
+void TQtTicker::Stop() {
+    running_ = false;
+    if (notifier_) notifier_->setEnabled(false);
+    Arm(0);
 }
 
 void TQtTicker::Fire() {
-    if (interval_ > INT_MAX) {
-        if (period_.elapsed() < qint64(interval_)) {
-            Arm();
-            return;
-        }
-        period_.start();
-        Arm();
-    }
+    std::uint64_t expirations = 0;
+    if (read(fd_, &expirations, sizeof expirations) != sizeof expirations || !running_) return;
+    notifier_->setEnabled(false);
+    ticking_ = true;
     if (OnTick) OnTick();
+    ticking_ = false;
+    notifier_->setEnabled(running_);
 }

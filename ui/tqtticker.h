@@ -1,11 +1,12 @@
-// The ticks behind the step timer on Qt: a QTimer with Qt's periodic cadence
-// (late ticks are not made up), and intervals beyond what QTimer takes (an
-// int of ms) waited for in parts.
+// The ticks behind the step timer on Qt: a periodic timer of the kernel's
+// (timerfd) watched by the event loop. The kernel keeps the cadence to the
+// nanosecond; the event loop's own timers wake on whole milliseconds, which at
+// a 1-ms interval lost a fifth of the ticks. A late tick is not made up: the
+// expirations that came meanwhile count as one.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
-#include <QTimer>
+#include <QSocketNotifier>
 #include <cstdint>
 #include <functional>
 
@@ -15,6 +16,7 @@ class TQtTicker : public QObject, public TTickScheduler {
     Q_OBJECT
 public:
     explicit TQtTicker(QObject* owner);
+    ~TQtTicker() override;
 
     bool Start(std::uint32_t intervalMs) override;
     void Stop() override;
@@ -23,10 +25,11 @@ public:
     std::function<void()> OnTick;
 
 private:
-    void Arm();
     void Fire();
+    bool Arm(std::uint32_t intervalMs);
 
-    QTimer timer_;
-    QElapsedTimer period_;  // since the period began
-    std::uint32_t interval_ = 0;
+    int fd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    bool running_ = false;
+    bool ticking_ = false;  // within OnTick: a tick does not come again inside it (a report's loop)
 };

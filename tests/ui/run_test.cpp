@@ -1,9 +1,11 @@
 // Run control (the button and the Start/Stop items toggling the step timer)
 // and the ticks that step the particles.
 #include <QTest>
+#include <QThread>
 #include <map>
 
 #include "simulation.h"
+#include "tqtticker.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -58,6 +60,26 @@ TEST_F(RunTest, TicksComeWhileRunningAndStopWithTheRun) {
     const int stoppedAt = ticks_;
     QTest::qWait(200);
     EXPECT_EQ(ticks_, stoppedAt);
+}
+
+// A tick that takes longer than many intervals is followed by one pending
+// tick, not by the ones it missed; then the cadence goes on.
+TEST(Ticker, ALateTickIsNotMadeUp) {
+    TQtTicker ticker(nullptr);
+    int ticks = 0;
+    ticker.OnTick = [&] {
+        if (++ticks == 1) QThread::msleep(100);  // twenty intervals
+    };
+    ASSERT_TRUE(ticker.Start(5));
+    ASSERT_TRUE(WaitUntil([&] { return ticks >= 2; }));
+    // Whatever was pending has been delivered by now: only the one.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(WaitUntil([&] { return ticks >= 5; }));
+    ticker.Stop();
+    const int stoppedAt = ticks;
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, stoppedAt);
 }
 
 TEST_F(RunTest, IntervalIsTheTimeStepInMillisecondsTruncated) {
