@@ -1,5 +1,7 @@
 #include "twebticker.h"
 
+#include <cmath>
+
 bool TWebTicker::Start(std::uint32_t intervalMs) {
     running_ = intervalMs > 0;
     interval_ = intervalMs;
@@ -17,10 +19,11 @@ double TWebTicker::Pump() {
     if (!running_) return NoTick;
     const double now = nowMs_();
     if (now < due_) return due_;
-    // The cadence goes on from the tick that was due; a period missed
-    // altogether is dropped and the next tick is one interval from now.
+    // The cadence goes on from the tick that was due; periods missed
+    // altogether are dropped and the next tick comes when the next period of
+    // the same cadence ends, as a kernel's periodic timer does.
     due_ += interval_;
-    if (due_ <= now) due_ = now + interval_;
+    if (due_ <= now) due_ += interval_ * (std::floor((now - due_) / interval_) + 1);
     ++ticks_;
     if (OnTick) OnTick();  // may stop or restart the ticks
     return NextDue();

@@ -65,7 +65,7 @@ if (wanted('ticks')) {
     }
     const reports = await page.evaluate(() => window.torvik.reports);
     if (reports) throw new Error('the run reported an error');
-    report('ticks: achieved at 1 ms, 8 particles / nominal (median of 3)', median(rates).toFixed(2), '≥ 0.9');
+    report('ticks: achieved at 1 ms, 8 particles / nominal (median of 3)', median(rates).toFixed(2), '≥ 0.97 (on a busy machine run it under chrt -f 50)');
   } finally {
     await chromium.close();
     await server.stop();

@@ -56,9 +56,9 @@ TEST(WebTicker, KeepsTheCadenceDropsMissedPeriodsAndTakesLongIntervals) {
         {1010.0, 1, 1020},  // on time
         {1013.0, 1, 1020},  // a second pump in the same period does nothing
         {1027.0, 2, 1030},  // late within a period: the cadence holds
-        {1095.0, 3, 1105},  // a stall of six periods: one tick, the rest dropped
-        {1095.5, 3, 1105},  // nothing pending after it
-        {1105.0, 4, 1115},
+        {1095.0, 3, 1100},  // a stall of six periods: one tick, the rest dropped, the cadence kept
+        {1095.5, 3, 1100},  // nothing pending after it
+        {1100.0, 4, 1110},
     };
     for (const Step& s : steps) {
         now = s.at;
