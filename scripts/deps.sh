@@ -23,6 +23,8 @@ fi
 if [ "$what" = test ]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev locales
+    # Qt's own accessibility switch, which the tests turn on as a screen reader would
+    qt6-base-private-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils xclip openbox imagemagick
     desktop-file-utils appstream
@@ -31,6 +33,7 @@ if [ "$what" = test ]; then
     # arm64: cross compiler, emulator, and the arm64 libraries the build links
     crossbuild-essential-arm64 qemu-user
     qt6-base-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64
+    qt6-base-private-dev:arm64
   )
 fi
 

@@ -1,5 +1,6 @@
 #include "tqtform1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -290,6 +291,17 @@ void TQtForm1::FitOuterSize() {
     resize(std::max(ClientMinWidth, Unit1Layout().Bounds.Width - frame.width()),
            std::max(ClientMinHeight, Unit1Layout().Bounds.Height - frame.height()));
     StayOnScreen();
+}
+
+// The caption carries the particle count and the full-table warning: a screen
+// reader is told that the window's name changed, so it can say the new one
+// (Qt itself tells it nothing when a title changes).
+void TQtForm1::SetCaption(const std::string& caption) {
+    const QString title = QString::fromStdString(caption);
+    if (title == windowTitle()) return;
+    setWindowTitle(title);
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 // The frame as the window system knows it now. The widget's own idea of it

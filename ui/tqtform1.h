@@ -49,7 +49,7 @@ public:
 
     // The window's caption: the title bar's text.
     QString Caption() const { return windowTitle(); }
-    void SetCaption(const std::string& caption) override { setWindowTitle(QString::fromStdString(caption)); }
+    void SetCaption(const std::string& caption) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,9 @@
 // for every control, and the sheet's cells with their texts.
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include "ui_fixture.h"
 
@@ -51,6 +54,38 @@ TEST_F(AccessibilityTest, TheWindowIsNamedByItsCaption) {
     EXPECT_EQ(Read(&form(), QAccessible::Name), QStringLiteral("トルヴィク"));
     ASSERT_TRUE(Drop(form().Image1, 100, 50));
     EXPECT_EQ(Read(&form(), QAccessible::Name), QStringLiteral("トルヴィク - 粒子数：1"));
+}
+
+// A screen reader hears the count and the full-table warning as they change:
+// the window tells assistive technology that its name (the caption) changed.
+std::vector<QString>* announced = nullptr;
+
+void RecordNameChanges(QAccessibleEvent* event) {
+    if (announced && event->type() == QAccessible::NameChanged && event->object() && event->object()->isWidgetType() &&
+        static_cast<QWidget*>(event->object())->isWindow())
+        announced->push_back(static_cast<QWidget*>(event->object())->windowTitle());
+}
+
+TEST_F(AccessibilityTest, CountAndFullTableAreAnnouncedAsTheyChange) {
+    std::vector<QString> names;
+    announced = &names;
+    // As when a screen reader is listening (which the offscreen platform never says by itself).
+    QPlatformAccessibility* bridge = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    ASSERT_NE(bridge, nullptr);
+    QAccessible::installUpdateHandler(RecordNameChanges);
+    bridge->setActive(true);
+    const QString prefix = QStringLiteral("トルヴィク - 粒子数：");
+    for (int i = 0; i < 9; ++i) DropData((i % 2 ? form().Image2 : form().Image1)->DragData(), {20 + 60 * i, 20});
+    form().Clear->trigger();
+    bridge->setActive(false);
+    QAccessible::installUpdateHandler(nullptr);
+    announced = nullptr;
+    const std::vector<QString> expected = {
+        prefix + "1", prefix + "2", prefix + "3", prefix + "4", prefix + "5", prefix + "6", prefix + "7",
+        prefix + "8" + QStringLiteral("　※これ以上は粒子を置けません！"),  // the ninth changes nothing
+        prefix,                                                               // cleared
+    };
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(AccessibilityTest, TheSheetExposesItsCellsWithTheirTexts) {
