@@ -31,7 +31,7 @@ import { listenForMenu } from './menu.js';
 import { keepForOffline } from './offline.js';
 import { paint } from './painting.js';
 import { listenForReport } from './report.js';
-import { fit } from './scaling.js';
+import { fit, keepFitting } from './scaling.js';
 import { begin, elements, layout, module, status } from './state.js';
 import { view } from './view.js';
 
@@ -60,7 +60,7 @@ async function start() {
   module.open(view, separator);
   paint();
   fit();
-  window.addEventListener('resize', fit);
+  keepFitting();
   window.addEventListener('languagechange', () => module.setDecimalSeparator(decimalSeparator()));
 
   // Every press and release goes to the application first (after a report,
