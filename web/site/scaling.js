@@ -35,9 +35,9 @@ function followZoom(room, dpr) {
   last = { width: room.width, height: room.height, dpr };
 }
 
-// The scale for a room of width × height CSS pixels at the zoom the page
-// opened with, for a window of w × h layout pixels, at dpr device pixels a
-// CSS pixel (now).
+// The scale for a room of width × height CSS pixels, for a window of w × h
+// layout pixels, at dpr device pixels a CSS pixel; on a touch screen (touch)
+// the window may be smaller than 1×.
 export function chooseScale(room, w, h, dpr, touch) {
   const fits = Math.min(room.width / w, room.height / h);
   const least = touch ? Math.min(1, fits) : 1;
@@ -62,7 +62,8 @@ export function fit() {
   const dpr = window.devicePixelRatio || 1;
   const room = measureRoom();
   followZoom(room, dpr);
-  const css = chooseScale({ width: room.width * zoom, height: room.height * zoom }, w, h, dpr, touchScreen.matches);
+  // Chosen as at the opening zoom, so that zoom enlarges exactly in proportion.
+  const css = chooseScale({ width: room.width * zoom, height: room.height * zoom }, w, h, dpr / zoom, touchScreen.matches);
   scale.css = css;
   form.style.transform = 'scale(' + css + ')';
   const root = document.documentElement;
@@ -80,12 +81,12 @@ export function fit() {
 
 // Fits again when the room changes (a window's size, turning a tablet, browser
 // zoom) or the ratio does (another screen, zoom again).
-export function keepFitting() {
-  window.addEventListener('resize', fit);
+export function keepFitting(refit) {
+  window.addEventListener('resize', refit);
   const watchRatio = () => {
     if (!window.matchMedia) return;
     const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
-    query.addEventListener('change', () => { fit(); watchRatio(); }, { once: true });
+    query.addEventListener('change', () => { refit(); watchRatio(); }, { once: true });
   };
   watchRatio();
 }
