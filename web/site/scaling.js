@@ -38,7 +38,7 @@ function followZoom(room, dpr) {
 // The scale for a room of width × height CSS pixels, for a window of w × h
 // layout pixels, at dpr device pixels a CSS pixel; on a touch screen (touch)
 // the window may be smaller than 1×.
-export function chooseScale(room, w, h, dpr, touch) {
+function chooseScale(room, w, h, dpr, touch) {
   const fits = Math.min(room.width / w, room.height / h);
   const least = touch ? Math.min(1, fits) : 1;
   const wanted = Math.max(least, fits);
@@ -66,8 +66,6 @@ export function fit() {
   const css = chooseScale({ width: room.width * zoom, height: room.height * zoom }, w, h, dpr / zoom, touchScreen.matches);
   scale.css = css;
   form.style.transform = 'scale(' + css + ')';
-  const root = document.documentElement;
-  root.style.setProperty('--scale', String(css));
   const width = w * css, height = h * css;
   const stage = byId('stage');
   stage.style.width = width + 'px';
@@ -75,8 +73,7 @@ export function fit() {
   stage.style.left = Math.max(0, Math.floor((room.width - width) / 2)) + 'px';
   stage.style.top = Math.max(0, Math.floor((room.height - height) / 2)) + 'px';
   // Scroll bars only where the window does not fit.
-  root.style.overflow = width > room.width + 0.5 || height > room.height + 0.5 ? 'auto' : 'hidden';
-  root.dataset.fitted = 'true';
+  document.documentElement.style.overflow = width > room.width + 0.5 || height > room.height + 0.5 ? 'auto' : 'hidden';
 }
 
 // Fits again when the room changes (a window's size, turning a tablet, browser
