@@ -10,6 +10,26 @@ import { buildGrid } from './sheet.js';
 import { elements, field, layout, module } from './state.js';
 
 const TitleBarHeight = 22;  // px, as torvik.css draws the title bar
+// Check boxes one above the other stand at least this far apart, centre to
+// centre (px), so that each box takes a pointer on its own (24 px is the
+// least target, or room around one, people can hit reliably).
+const CheckBoxSpacing = 24;
+
+// The controls where the page shows them: the layout's places, but check
+// boxes in a column closer together than CheckBoxSpacing are moved apart,
+// each by half of what is missing.
+function pagePlaces(controls) {
+  const placed = controls.map((c) => ({ ...c }));
+  const boxes = placed.filter((c) => c.kind === module.TControlKind.CheckBox).sort((a, b) => a.top - b.top);
+  for (let i = 1; i < boxes.length; ++i) {
+    const upper = boxes[i - 1], lower = boxes[i];
+    const missing = CheckBoxSpacing - (lower.top + lower.height / 2 - upper.top - upper.height / 2);
+    if (upper.left !== lower.left || missing <= 0) continue;
+    upper.top -= Math.floor(missing / 2);
+    lower.top += Math.ceil(missing / 2);
+  }
+  return placed;
+}
 
 export function build() {
   const client = byId('client');
@@ -26,7 +46,7 @@ export function build() {
 
   const kind = module.TControlKind;
   const byName = {};
-  for (const c of layout.controls) byName[c.name] = c;
+  for (const c of pagePlaces(layout.controls)) byName[c.name] = c;
   // Focusable controls go in the tab order, the others after them.
   const order = layout.tabOrder.concat(layout.controls.map((c) => c.name).filter((n) => !layout.tabOrder.includes(n)));
   for (const name of order) {

@@ -1,11 +1,23 @@
 // Dragging the particles: a press on an icon starts a drag at once, with a
 // mouse, a pen or a finger; a copy of the icon follows the pointer, and the
 // module is asked over the field (TDragState) whether it takes the drop.
+// The copy's top left corner is the point dragged: under the mouse or the pen
+// at the pointer, for a finger above and to the left of it, where the finger
+// does not hide it.
 import { hideHint } from './hints.js';
 import { scale } from './scaling.js';
 import { elements, field, module } from './state.js';
 
-let drag = null;  // { source, pointer, node, ghost, over, accept } while a drag is on
+let drag = null;  // { source, pointer, node, ghost, finger, over, accept } while a drag is on
+
+// CSS px between a finger and the copy's lower right corner, across and down.
+const FingerGap = 16;
+
+// The point dragged, on the screen, for where the pointer is.
+function draggedPoint(e) {
+  if (!drag.finger) return { clientX: e.clientX, clientY: e.clientY };
+  return { clientX: e.clientX - FingerGap - drag.ghost.width * scale.css, clientY: e.clientY - FingerGap - drag.ghost.height * scale.css };
+}
 
 export const dragging = () => drag !== null;
 
@@ -30,7 +42,7 @@ export function beginDrag(e, source, canvas) {
   ghost.getContext('2d').drawImage(canvas, 0, 0);
   ghost.style.transform = 'scale(' + scale.css + ')';
   document.body.appendChild(ghost);
-  drag = { source, pointer: e.pointerId, node, ghost, over: false, accept: false };
+  drag = { source, pointer: e.pointerId, node, ghost, finger: e.pointerType === 'touch', over: false, accept: false };
   const move = (ev) => { if (ev.pointerId === drag.pointer) dragMove(ev); };
   const end = (ev) => {
     if (!drag || ev.pointerId !== drag.pointer) return;
@@ -47,9 +59,10 @@ export function beginDrag(e, source, canvas) {
 
 function dragMove(e) {
   const state = module.TDragState;
-  drag.ghost.style.left = e.clientX + 'px';
-  drag.ghost.style.top = e.clientY + 'px';
-  const p = fieldPoint(e);
+  const at = draggedPoint(e);
+  drag.ghost.style.left = at.clientX + 'px';
+  drag.ghost.style.top = at.clientY + 'px';
+  const p = fieldPoint(at);
   if (p.inside) {
     drag.accept = module.dragOver(drag.source, p.x, p.y, drag.over ? state.dsDragMove : state.dsDragEnter);
     drag.over = true;
@@ -73,8 +86,8 @@ function stopDrag() {
 
 function dragEnd(e, released) {
   const state = module.TDragState;
+  const p = fieldPoint(draggedPoint(e));
   const d = stopDrag();
-  const p = fieldPoint(e);
   if (!released || !p.inside) {
     if (d.over) module.dragOver(d.source, p.x, p.y, state.dsDragLeave);
     return;

@@ -21,6 +21,7 @@
 //   ticks.js     waking the step timer's ticks
 //   painting.js  one repaint a frame: the field and the sheet
 //   scaling.js   the window's size on the screen
+//   targets.js   a finger's larger areas around the small controls
 //   view.js      what the module calls
 //   offline.js   the service worker's registration
 import { build } from './controls.js';
@@ -31,8 +32,9 @@ import { listenForMenu } from './menu.js';
 import { keepForOffline } from './offline.js';
 import { paint } from './painting.js';
 import { listenForReport } from './report.js';
-import { fit } from './scaling.js';
+import { fit, keepFitting } from './scaling.js';
 import { begin, elements, layout, module, status } from './state.js';
+import { buildTouchTargets, placeTouchTargets } from './targets.js';
 import { view } from './view.js';
 
 // The decimal symbol of the browser's language, as the desktop program
@@ -57,10 +59,12 @@ async function start() {
   loaded.setDecimalSeparator(separator);
   begin(loaded, loaded.layout());
   build();
+  buildTouchTargets();
   module.open(view, separator);
   paint();
-  fit();
-  window.addEventListener('resize', fit);
+  const refit = () => { fit(); placeTouchTargets(); };
+  refit();
+  keepFitting(refit);
   window.addEventListener('languagechange', () => module.setDecimalSeparator(decimalSeparator()));
 
   // Every press and release goes to the application first (after a report,

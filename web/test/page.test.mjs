@@ -3,10 +3,8 @@
 // locale, no network after the first visit, and an accessibility check.
 import AxeBuilder from '@axe-core/playwright';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { browser, native, openPage, root, serve } from './support.mjs';
+import { browser, native, openPage, pngPixels, serve, xpm } from './support.mjs';
 
 let server, chromium;
 before(async () => { server = await serve(); chromium = await browser(); });
@@ -22,16 +20,6 @@ async function newPage(options = {}) {
     await context.close();
   };
   return page;
-}
-
-// The pictures as the XPM files give them, read here on their own.
-function xpm(name) {
-  const text = readFileSync(join(root, 'resources', name), 'utf8');
-  const rows = [...text.matchAll(/"([^"]*)"/g)].map((m) => m[1]);
-  const [w, h, colours] = rows[0].split(/\s+/).map(Number);
-  const palette = {};
-  for (const entry of rows.slice(1, 1 + colours)) palette[entry[0]] = entry.slice(4);
-  return { w, h, pixel: (x, y) => palette[rows[1 + colours + y][x]].toLowerCase() };
 }
 
 const caption = (page) => page.evaluate(() => document.title);
@@ -126,7 +114,9 @@ test('a finger drags the icons too, and a long press opens the menu', async () =
   await touchDrag(page, '+', 300, 100);
   assert.equal(await caption(page), prefix + '2');
   await nextFrame(page);
-  assert.deepEqual((await sheetRows(page)).slice(1).map((r) => r.slice(1, 3)), [['120', '60'], ['300', '100']]);
+  // Under a finger the icon goes above and to the left of it, 16 px clear of it
+  // (at 1.6× here, 26 px of the field), and the particle lands where the icon shows.
+  assert.deepEqual((await sheetRows(page)).slice(1).map((r) => r.slice(1, 3)), [['94', '34'], ['274', '74']]);
   const cdp = await page.context().newCDPSession(page);
   const at = await fieldAt(page, 400, 200);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
@@ -402,37 +392,15 @@ test('on a high-density screen the window scales by whole device pixels and the 
   // 1024×768 takes the 640×480 window 1.6 times: 3 device pixels a layout pixel.
   const scale = await page.evaluate(() => new DOMMatrix(getComputedStyle(document.getElementById('Form1')).transform).a);
   assert.equal(scale * 2, 3);
-  const shot = await page.locator('#Image1 canvas').screenshot({ scale: 'device' });
+  const shot = pngPixels(await page.locator('#Image1 canvas').screenshot({ scale: 'device' }));
   // The PNG's pixel blocks: each icon pixel is a 3×3 square of one colour.
-  const { inflateSync } = await import('node:zlib');
-  const width = shot.readUInt32BE(16), height = shot.readUInt32BE(20);
-  assert.equal(width, 48);
-  assert.equal(height, 48);
-  let idat = Buffer.alloc(0);
-  for (let o = 8; o < shot.length;) {
-    const len = shot.readUInt32BE(o), type = shot.toString('ascii', o + 4, o + 8);
-    if (type === 'IDAT') idat = Buffer.concat([idat, shot.subarray(o + 8, o + 8 + len)]);
-    o += 12 + len;
-  }
-  const colourType = shot[25], bpp = colourType === 6 ? 4 : 3;
-  const raw = inflateSync(idat), stride = width * bpp + 1, rows = [];
-  let prev = Buffer.alloc(width * bpp);
-  for (let y = 0; y < height; ++y) {  // undo the PNG filters
-    const f = raw[y * stride], line = Buffer.from(raw.subarray(y * stride + 1, (y + 1) * stride));
-    for (let i = 0; i < line.length; ++i) {
-      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
-      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-      line[i] = (line[i] + [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f]) & 255;
-    }
-    rows.push(line);
-    prev = line;
-  }
+  assert.equal(shot.width, 48);
+  assert.equal(shot.height, 48);
   const positron = xpm('positron.xpm');
   let wrong = 0;
   for (let y = 0; y < 48; ++y) {
     for (let x = 0; x < 48; ++x) {
-      const hex = '#' + [0, 1, 2].map((k) => rows[y][x * bpp + k].toString(16).padStart(2, '0')).join('');
-      if (hex !== positron.pixel(Math.floor(x / 3), Math.floor(y / 3))) ++wrong;
+      if (shot.pixel(x, y) !== positron.pixel(Math.floor(x / 3), Math.floor(y / 3))) ++wrong;
     }
   }
   assert.equal(wrong, 0, 'device pixels that are not their icon pixel\'s colour');
@@ -514,13 +482,10 @@ test('after the first visit the page opens with the server gone', async () => {
   await context.close();
 });
 
-// The two check boxes stand 16 px apart, as the window was designed: closer than
-// the 24-px targets of WCAG 2.5.8 allow at this size. Until the page gives them
-// that room, target-size is the one rule left out here.
-test('no WCAG 2.2 AA accessibility finding but target size: fresh, with particles, a particle carried and a report open', async () => {
+test('no WCAG 2.2 AA accessibility finding: fresh, with particles, a particle carried and a report open', async () => {
   const page = await newPage();
   const findings = async () => (await new AxeBuilder({ page })
-    .withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']).disableRules(['target-size']).analyze()).violations
+    .withTags(['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']).analyze()).violations
     .map((v) => `${v.id} (${v.impact}): ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
   assert.deepEqual(await findings(), [], 'fresh');
   await mouseDrag(page, '+', 100, 50);

@@ -5,6 +5,7 @@ import { readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -87,4 +88,42 @@ export function native(args) {
   if (run.error) throw new Error(`${helper}: ${run.error.message} (build the default preset first)`);
   if (run.status !== 0) throw new Error(`${helper} ${args.join(' ')}: ${run.stderr}`);
   return run.stdout;
+}
+
+// The pictures as the XPM files give them, read here on their own: pixel(x, y) is '#rrggbb'.
+export function xpm(name) {
+  const text = readFileSync(join(root, 'resources', name), 'utf8');
+  const rows = [...text.matchAll(/"([^"]*)"/g)].map((m) => m[1]);
+  const [w, h, colours] = rows[0].split(/\s+/).map(Number);
+  const palette = {};
+  for (const entry of rows.slice(1, 1 + colours)) palette[entry[0]] = entry.slice(4);
+  return { w, h, palette: Object.values(palette).map((c) => c.toLowerCase()),
+           pixel: (x, y) => palette[rows[1 + colours + y][x]].toLowerCase() };
+}
+
+// A screenshot's pixels (an 8-bit RGB or RGBA PNG, as Chromium writes them):
+// pixel(x, y) is '#rrggbb'.
+export function pngPixels(png) {
+  const width = png.readUInt32BE(16), height = png.readUInt32BE(20);
+  let idat = Buffer.alloc(0);
+  for (let o = 8; o < png.length;) {
+    const len = png.readUInt32BE(o), type = png.toString('ascii', o + 4, o + 8);
+    if (type === 'IDAT') idat = Buffer.concat([idat, png.subarray(o + 8, o + 8 + len)]);
+    o += 12 + len;
+  }
+  const bpp = png[25] === 6 ? 4 : 3;
+  const raw = inflateSync(idat), stride = width * bpp + 1, rows = [];
+  let prev = Buffer.alloc(width * bpp);
+  for (let y = 0; y < height; ++y) {  // undo the PNG filters
+    const f = raw[y * stride], line = Buffer.from(raw.subarray(y * stride + 1, (y + 1) * stride));
+    for (let i = 0; i < line.length; ++i) {
+      const a = i >= bpp ? line[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      line[i] = (line[i] + [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][f]) & 255;
+    }
+    rows.push(line);
+    prev = line;
+  }
+  const pixel = (x, y) => '#' + [0, 1, 2].map((k) => rows[y][x * bpp + k].toString(16).padStart(2, '0')).join('');
+  return { width, height, pixel };
 }

@@ -1,0 +1,310 @@
+// The page on the screens pupils and teachers have: laptops with and without
+// browser zoom, a touch screen, a projector, tablets and phones both ways up.
+// On each the window is whole (or scrolls to every part of it at zoom), as
+// large as the room allows, its pictures sharp; on touch screens the small
+// controls take a finger on a larger area and a finger drag shows the icon
+// clear of the finger, where the particle then lands.
+import AxeBuilder from '@axe-core/playwright';
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { browser, openPage, pngPixels, serve, xpm } from './support.mjs';
+
+let server, chromium;
+before(async () => { server = await serve(); chromium = await browser(); });
+after(async () => { await chromium.close(); await server.stop(); });
+
+const WindowWidth = 640, WindowHeight = 480;        // layout px
+const FieldWidth = 631, FieldHeight = 279, Icon = 16;
+const TouchTarget = 44;                             // CSS px
+
+const laptop = { name: 'a 1366×768 laptop', viewport: [1366, 768], ratio: 1 };
+const screens = [
+  laptop,
+  { name: 'the laptop at 150 % zoom', viewport: [911, 512], ratio: 1.5, zoomOf: laptop },
+  { name: 'the laptop at 200 % zoom', viewport: [683, 384], ratio: 2, zoomOf: laptop },
+  { name: 'a 1366×768 touch screen', viewport: [1366, 768], ratio: 2, touch: true },
+  { name: 'a 1920×1080 projector', viewport: [1920, 1080], ratio: 2, touch: true },
+  { name: 'a tablet upright', viewport: [768, 1024], ratio: 2, touch: true },
+  { name: 'a tablet on its side', viewport: [1024, 768], ratio: 2, touch: true },
+  { name: 'a phone upright', viewport: [390, 844], ratio: 3, touch: true },
+  { name: 'a phone on its side', viewport: [844, 390], ratio: 3, touch: true },
+];
+
+async function open(screen) {
+  const [width, height] = screen.viewport;
+  const context = await chromium.browser.newContext({
+    viewport: { width, height }, deviceScaleFactor: screen.ratio, hasTouch: !!screen.touch, isMobile: !!screen.touch,
+  });
+  const page = await openPage(context, server.url);
+  page.done = async () => {
+    assert.deepEqual(page.torvikErrors, [], 'errors in the page');
+    await context.close();
+  };
+  return page;
+}
+
+// The window on the screen: its box, the room (the layout viewport), the
+// scroll extent, a label's height.
+const measure = (page) => page.evaluate(() => {
+  const root = document.documentElement;
+  const r = (n) => { const b = n.getBoundingClientRect(); return { left: b.left, top: b.top, right: b.right, bottom: b.bottom, width: b.width, height: b.height }; };
+  return {
+    form: r(document.getElementById('Form1')), field: r(document.getElementById('Image3')),
+    label: r(document.getElementById('Label1')),
+    room: { width: root.clientWidth, height: root.clientHeight },
+    scroll: { width: root.scrollWidth, height: root.scrollHeight },
+  };
+});
+
+const labelHeights = new Map();  // a screen's label height in device pixels
+async function labelDevicePixels(screen) {
+  if (!labelHeights.has(screen)) {
+    const page = await open(screen);
+    labelHeights.set(screen, (await measure(page)).label.height * screen.ratio);
+    await page.done();
+  }
+  return labelHeights.get(screen);
+}
+
+// The window whole in the room, or, where 1× does not fit on a desktop, at 1×
+// with every part of it reachable by scrolling.
+async function checkSize(page, screen) {
+  const m = await measure(page);
+  const scale = m.form.width / WindowWidth;
+  const fits = Math.min(m.room.width / WindowWidth, m.room.height / WindowHeight);
+  if (screen.touch || fits >= 1) {
+    for (const [edge, least, most] of [['left', 0, m.room.width], ['right', 0, m.room.width], ['top', 0, m.room.height], ['bottom', 0, m.room.height]]) {
+      assert.ok(m.form[edge] >= least - 0.01 && m.form[edge] <= most + 0.01, `the window's ${edge} edge (${m.form[edge]}) in the room`);
+    }
+    assert.ok(m.scroll.width <= m.room.width && m.scroll.height <= m.room.height, 'nothing to scroll to');
+    const fill = Math.max(m.form.width / m.room.width, m.form.height / m.room.height);
+    assert.ok(fill >= 0.9, `the window fills ${fill} of the room's limiting side`);
+  } else {
+    assert.equal(scale, 1, 'a room smaller than the window: the window at 1×');
+    await page.evaluate(() => window.scrollTo(1e6, 1e6));
+    const end = await measure(page);
+    assert.ok(end.form.right <= end.room.width + 0.5 && end.form.bottom <= end.room.height + 0.5,
+              `scrolled to the end, the window's far corner shows (${end.form.right}, ${end.form.bottom})`);
+    await page.evaluate(() => window.scrollTo(0, 0));
+  }
+  if (!screen.touch) assert.ok(scale >= 1, `at least 1× on a desktop (${scale})`);
+  if (screen.touch && fits >= 1.5) assert.ok(scale >= 1.5, `at least 1.5× on a touch screen with the room (${scale})`);
+  if (screen.zoomOf) {
+    const here = m.label.height * screen.ratio, unzoomed = await labelDevicePixels(screen.zoomOf);
+    assert.ok(here >= unzoomed - 0.01, `a label ${here} device px high, ${unzoomed} without zoom`);
+  }
+  return scale;
+}
+
+// The icon's device pixels, inside a margin of a CSS pixel and a half (its
+// edges can fall between device pixels), are each one of its picture's
+// colours: drawn nearest-neighbour, never blended.
+async function checkSharp(page) {
+  const box = await page.locator('#Image1 canvas').boundingBox();
+  const inset = 1.5;
+  const shot = pngPixels(await page.screenshot({
+    clip: { x: box.x + inset, y: box.y + inset, width: box.width - 2 * inset, height: box.height - 2 * inset }, scale: 'device' }));
+  const colours = new Set(xpm('positron.xpm').palette);
+  const blended = [];
+  for (let y = 0; y < shot.height; ++y) {
+    for (let x = 0; x < shot.width; ++x) if (!colours.has(shot.pixel(x, y))) blended.push(`${x},${y} ${shot.pixel(x, y)}`);
+  }
+  assert.ok(shot.width >= 10, `${shot.width} device px checked across`);
+  assert.deepEqual(blended.slice(0, 5), [], `device pixels of the icon in no colour of its picture (${blended.length})`);
+}
+
+// What a point on the screen hits: the target it belongs to (or null), and
+// the control ('Form1' for the window's empty client, null off the window).
+const hitsAt = (page, points, targets) => page.evaluate(([points, targets]) => points.map(([x, y]) => {
+  const n = document.elementFromPoint(x, y);
+  const owner = n && n.closest('[data-control]');
+  return { target: n ? targets.find((t) => document.querySelector(t).contains(n)) || null : null,
+           control: owner ? owner.dataset.control : null };
+}), [points, targets]);
+
+const targets = { '#Image1': 'icon', '#Image2': 'icon', '.check:has(#drawLocus)': 'check', '.check:has(#ArrowREqualZero)': 'check' };
+
+// On a touch screen each target takes a finger on a box around its picture:
+// 44×44 CSS px where the window has the room, and otherwise as large as its
+// neighbours, the other controls and the window's edge let it be (a point just
+// past a shorter side hits something else). The pictures keep their size.
+async function checkTargets(page, scale) {
+  const names = Object.keys(targets);
+  for (const name of names) {
+    const box = await page.locator(name).boundingBox();
+    const area = await page.locator(`${name} .hit`).boundingBox();
+    assert.ok(area, `${name}: an area for a finger`);
+    assert.ok(area.x <= box.x + 0.01 && area.y <= box.y + 0.01 && area.x + area.width >= box.x + box.width - 0.01 &&
+              area.y + area.height >= box.y + box.height - 0.01, `${name}: the area holds the control`);
+    const inset = 2;  // hit testing can stand a layout pixel off the boxes at fractional scales
+    const corners = [[area.x + inset, area.y + inset], [area.x + area.width - inset, area.y + inset],
+                     [area.x + inset, area.y + area.height - inset], [area.x + area.width - inset, area.y + area.height - inset]];
+    // A side short of 44 px meets something just past it on both ends: another
+    // control or target, or the window's edge, never the window's empty client.
+    const cx = area.x + area.width / 2, cy = area.y + area.height / 2, past = 1.5;
+    const beyond = [];
+    if (area.width < TouchTarget - 0.5) beyond.push([area.x - past, cy, 'left'], [area.x + area.width + past, cy, 'right']);
+    if (area.height < TouchTarget - 0.5) beyond.push([cx, area.y - past, 'top'], [cx, area.y + area.height + past, 'bottom']);
+    const hits = await hitsAt(page, corners.concat(beyond), names);
+    corners.forEach(([x, y], i) => assert.equal(hits[i].target, name, `${name}: its area's corner (${x}, ${y})`));
+    beyond.forEach(([, , side], i) => {
+      const hit = hits[corners.length + i];
+      assert.ok(hit.target !== name && hit.control !== 'Form1',
+                `${name}: ${area.width}×${area.height}, with room past its ${side} side (${JSON.stringify(hit)})`);
+    });
+    // What the window has room for: the icons whole from 1.2× up (a tablet
+    // upright), the check boxes' rows at least 24 px high from 1× up.
+    if (targets[name] === 'icon' && scale >= 1.2) {
+      assert.ok(area.width >= TouchTarget - 0.5 && area.height >= TouchTarget - 0.5, `${name}: ${area.width}×${area.height} at ${scale}×`);
+    }
+    if (targets[name] === 'check' && scale >= 1) {
+      assert.ok(area.width >= TouchTarget && area.height >= 24, `${name}: ${area.width}×${area.height} at ${scale}×`);
+    }
+  }
+  const icon = await page.locator('#Image1 canvas').boundingBox();
+  assert.ok(Math.abs(icon.width - Icon * scale) < 0.01, 'the icon drawn at its size');
+  const box = await page.locator('#drawLocus').boundingBox();
+  assert.ok(Math.abs(box.width - 13 * scale) < 0.01, 'the check box drawn at its size');
+}
+
+// The report's OK button takes a finger on 44×44 px around it on a touch screen.
+async function checkReportButton(page, touch) {
+  await page.locator('#Edit2').fill('?');
+  await page.locator('#BitBtn1').click();
+  await page.locator('#report').waitFor({ state: 'visible' });
+  const ok = await page.locator('#reportOk').boundingBox();
+  const cx = ok.x + ok.width / 2, cy = ok.y + ok.height / 2, half = TouchTarget / 2 - 1;
+  for (const [x, y] of [[cx - half, cy - half], [cx + half, cy + half], [cx - half, cy + half], [cx + half, cy - half]]) {
+    const hit = await page.evaluate(([x, y]) => document.getElementById('reportOk').contains(document.elementFromPoint(x, y)), [x, y]);
+    assert.equal(hit, touch || (x >= ok.x && x < ok.x + ok.width && y >= ok.y && y < ok.y + ok.height), `OK at (${x}, ${y})`);
+  }
+  await page.locator('#reportOk').click();
+  await page.locator('#report').waitFor({ state: 'hidden' });
+}
+
+const lastRow = (page) => page.evaluate(() => {
+  const rows = document.querySelectorAll('#StringGrid1 tr');
+  return [...rows[rows.length - 1].cells].slice(1, 3).map((c) => Number(c.querySelector('.text').textContent));
+});
+const nextFrame = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+
+// A drag from the electron's icon with a finger or the mouse to (x, y) on the
+// screen. Returns where the dragged icon showed just before the release.
+async function drag(page, touch, x, y) {
+  const from = await page.locator('#Image2').boundingBox();
+  const start = { x: from.x + from.width / 2, y: from.y + from.height / 2 };
+  const path = [1, 2, 3, 4, 5, 6].map((k) => ({ x: start.x + (x - start.x) * k / 6, y: start.y + (y - start.y) * k / 6 }));
+  if (touch) {
+    const cdp = await page.context().newCDPSession(page);
+    const send = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y }] : [] });
+    await send('touchStart', start);
+    for (const p of path) await send('touchMove', p);
+    await nextFrame(page);  // moves reach the page with the frames
+    const shown = await page.locator('.dragghost').boundingBox();
+    await send('touchEnd');
+    await cdp.detach();
+    return shown;
+  }
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  for (const p of path) await page.mouse.move(p.x, p.y);
+  await nextFrame(page);
+  const shown = await page.locator('.dragghost').boundingBox();
+  await page.mouse.up();
+  return shown;
+}
+
+// A finger drag shows the icon above and to the left of the finger, clear of
+// it, and the particle lands where the icon showed (its top left corner's
+// field pixel), clamped into the field like any drop; the mouse drags the
+// icon's corner under the pointer.
+async function checkDrops(page, touch, scale) {
+  const field = await page.locator('#Image3').boundingBox();
+  const fieldPixel = (shown) => [Math.floor((shown.x - field.x) / scale), Math.floor((shown.y - field.y) / scale)];
+  // Where the finger goes for the icon's corner to show at a field pixel.
+  const clear = touch ? 16 + Icon * scale : 0;
+  const pointerFor = (fx, fy) => ({ x: Math.round(field.x + (fx + 0.5) * scale + clear), y: Math.round(field.y + (fy + 0.5) * scale + clear) });
+  const near = (got, want) => Math.abs(got[0] - want[0]) <= 1 && Math.abs(got[1] - want[1]) <= 1;
+  const inside = pointerFor(200, 120);
+  let shown = await drag(page, touch, inside.x, inside.y);
+  if (touch) {
+    assert.ok(shown.x + shown.width <= inside.x - 15 && shown.y + shown.height <= inside.y - 15,
+              `the icon (${shown.x}, ${shown.y}) clear of the finger (${inside.x}, ${inside.y})`);
+  } else {
+    assert.ok(Math.abs(shown.x - inside.x) <= 1 && Math.abs(shown.y - inside.y) <= 1, 'under the mouse, the corner at the pointer');
+  }
+  assert.ok(Math.abs(shown.width - Icon * scale) < 0.01, 'the dragged icon at the window\'s scale');
+  assert.ok(near(fieldPixel(shown), [200, 120]), `the icon shown at ${fieldPixel(shown)}`);
+  await nextFrame(page);
+  assert.deepEqual(await lastRow(page), fieldPixel(shown), 'the particle where the icon showed');
+  // Low on the field the icon would stand out of it: the particle goes up into it.
+  const low = pointerFor(300, FieldHeight - 4);
+  shown = await drag(page, touch, low.x, low.y);
+  assert.ok(near(fieldPixel(shown), [300, FieldHeight - 4]), `the icon shown at ${fieldPixel(shown)}`);
+  await nextFrame(page);
+  assert.deepEqual(await lastRow(page), [fieldPixel(shown)[0], FieldHeight - Icon], 'clamped into the field');
+}
+
+async function checkTargetSizeRule(page) {
+  const found = (await new AxeBuilder({ page }).withRules(['target-size']).analyze()).violations
+    .flatMap((v) => v.nodes.map((n) => `${n.target.join(' ')}: ${n.failureSummary}`));
+  assert.deepEqual(found, [], 'WCAG 2.5.8 target size');
+}
+
+for (const screen of screens) {
+  test(`${screen.name} (${screen.viewport.join('×')} at ratio ${screen.ratio}${screen.touch ? ', touch' : ''})`, async () => {
+    const page = await open(screen);
+    const scale = await checkSize(page, screen);
+    await checkSharp(page);
+    // From 1.5× up the check boxes stand 24 px apart as the window was drawn.
+    if (scale >= 1 && scale < 1.5) await checkTargetSizeRule(page);
+    if (screen.touch) await checkTargets(page, scale);
+    await checkDrops(page, !!screen.touch, scale);
+    await checkReportButton(page, !!screen.touch);  // last: the report leaves a run half started
+    await page.done();
+  });
+}
+
+// Zoom after opening: Chromium's zoom changes the ratio and the room in CSS
+// pixels together. The window keeps its size in CSS pixels, so it grows on
+// the screen with the zoom and the page scrolls; a ratio that changes alone
+// (the window moved to another screen) fits the window again.
+test('browser zoom after opening enlarges the window in proportion; another screen fits it again', async () => {
+  const page = await open(laptop);
+  const cdp = await page.context().newCDPSession(page);
+  const set = async (width, height, deviceScaleFactor) => {
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile: false });
+    await page.waitForFunction(([w, r]) => document.documentElement.clientWidth <= w && devicePixelRatio === r, [width, deviceScaleFactor]);
+    await nextFrame(page);
+    return measure(page);
+  };
+  const before = await measure(page);
+  assert.equal(before.form.width, 1024, 'the laptop takes the window 1.6 times');
+  for (const [width, height, ratio] of [[911, 512, 1.5], [683, 384, 2], [1366, 768, 1]]) {
+    const m = await set(width, height, ratio);
+    assert.ok(Math.abs(m.form.width - before.form.width) < 0.5, `at ${ratio * 100} %: ${m.form.width} CSS px wide, ${before.form.width} at 100 %`);
+    assert.ok(m.scroll.width >= m.form.right - 0.5 && m.scroll.height >= m.form.bottom - 0.5, `at ${ratio * 100} %: every part reachable`);
+  }
+  const moved = await set(1366, 768, 2);
+  assert.ok(moved.form.bottom <= 768 && moved.form.height >= 0.9 * 768, `on a screen of ratio 2: ${moved.form.width}×${moved.form.height}, whole`);
+  await cdp.detach();
+  await page.done();
+});
+
+// Headless Chromium does not zoom with synthesized fingers; what keeps a
+// phone's fingers from zooming in is checked instead: the page's viewport and
+// the window's touch behaviour, on the field (most of the window) and the
+// rest of it.
+test('on a phone two fingers may zoom the window in', async () => {
+  const page = await open(screens.find((s) => s.name === 'a phone upright'));
+  const viewport = await page.evaluate(() => document.querySelector('meta[name=viewport]').content);
+  const settings = Object.fromEntries(viewport.split(',').map((kv) => kv.split('=').map((t) => t.trim().toLowerCase())));
+  assert.ok(!['no', '0'].includes(settings['user-scalable']), viewport);
+  assert.ok(!settings['maximum-scale'] || Number(settings['maximum-scale']) >= 5, viewport);
+  const touchAction = (selector) => page.evaluate((s) => getComputedStyle(document.querySelector(s)).touchAction, selector);
+  for (const selector of ['html', 'body', '#Form1', '#client', '#Image3']) {
+    assert.ok(['auto', 'manipulation'].includes(await touchAction(selector)) || (await touchAction(selector)).includes('pinch-zoom'),
+              `${selector}: touch-action ${await touchAction(selector)}`);
+  }
+  await page.done();
+});
