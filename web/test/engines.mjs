@@ -113,11 +113,16 @@ export async function firefox() {
         mouseUp: (button = 'left') => page.mouse.up({ button }),
         press: (key) => pressWithModifiers(page.keyboard, key),
         type: (text) => page.keyboard.type(text),
-        async touchDrag(points) {
-          await page.touchscreen.touchStart(whole(points[0].x), whole(points[0].y));
-          for (const p of points.slice(1)) await page.touchscreen.touchMove(whole(p.x), whole(p.y));
-          await page.touchscreen.touchEnd();
-        },
+        // One finger's whole drag as one action sequence. puppeteer's own
+        // touchscreen gives the finger an altitude angle that this Firefox
+        // refuses (NS_ERROR_ILLEGAL_VALUE), so the sequence is sent as is.
+        touchDrag: (points) => page.mainFrame().browsingContext.performActions([{
+          type: 'pointer', id: 'finger', parameters: { pointerType: 'touch' },
+          actions: [{ type: 'pointerMove', x: whole(points[0].x), y: whole(points[0].y) },
+                    { type: 'pointerDown', button: 0, width: 1, height: 1, pressure: 0.5 },
+                    ...points.slice(1).map((p) => ({ type: 'pointerMove', x: whole(p.x), y: whole(p.y), width: 1, height: 1, pressure: 0.5 })),
+                    { type: 'pointerUp', button: 0 }],
+        }]),
         reload: () => page.reload(),
         seen: () => page.evaluate(readSeen),
         close: () => context.close(),
