@@ -7,8 +7,11 @@
 //
 // An engine: { name, open(url, { touch }) -> page, close() }.
 // A page:    evaluate(fn, ...args), mouseMove(x, y), mouseDown(button),
-//            mouseUp(button), press(key), type(text), touchDrag(points),
-//            reload(), seen() -> { errors, violations }, close().
+//            mouseUp(button), mouseDrag(points, button), press(key), type(text),
+//            touchDrag(points), reload(), seen() -> { errors, violations },
+//            close().
+// A drag presses at its first point, moves through the others and lets go
+// at the last.
 // Points are whole CSS pixels of the viewport; keys are named as Playwright
 // names them ('Tab', 'Shift+Tab', 'Enter', 'Escape', 'a').
 import { spawn } from 'node:child_process';
@@ -40,6 +43,14 @@ const readSeen = () => window.torvikSeen;
 // evaluates itself (a page's own eval would be refused by its policy).
 const call = (fn, args) => `(${fn})(...${JSON.stringify(args)})`;
 
+// A mouse drag through Playwright's or puppeteer's mouse.
+async function dragThrough(mouse, points, button = 'left') {
+  await mouse.move(points[0].x, points[0].y);
+  await mouse.down({ button });
+  for (const p of points.slice(1)) await mouse.move(p.x, p.y);
+  await mouse.up({ button });
+}
+
 // ---- Chromium -------------------------------------------------------------
 
 export async function chromium() {
@@ -56,6 +67,7 @@ export async function chromium() {
         mouseMove: (x, y) => page.mouse.move(x, y),
         mouseDown: (button = 'left') => page.mouse.down({ button }),
         mouseUp: (button = 'left') => page.mouse.up({ button }),
+        mouseDrag: (points, button) => dragThrough(page.mouse, points, button),
         press: (key) => page.keyboard.press(key),
         type: (text) => page.keyboard.type(text),
         async touchDrag(points) {
@@ -111,6 +123,7 @@ export async function firefox() {
         mouseMove: (x, y) => page.mouse.move(whole(x), whole(y)),
         mouseDown: (button = 'left') => page.mouse.down({ button }),
         mouseUp: (button = 'left') => page.mouse.up({ button }),
+        mouseDrag: (points, button) => dragThrough(page.mouse, points.map((p) => ({ x: whole(p.x), y: whole(p.y) })), button),
         press: (key) => pressWithModifiers(page.keyboard, key),
         type: (text) => page.keyboard.type(text),
         // One finger's whole drag as one action sequence. puppeteer's own
@@ -215,6 +228,7 @@ export async function webkit() {
     throw e;
   }
 
+  let session = null, rightClicked = false;
   async function newSession() {
     // Without a display the request would hang: a time limit says so instead.
     const session = await request('POST', '/session', {
@@ -226,10 +240,22 @@ export async function webkit() {
 
   return {
     name: 'webkit',
+    // One browser for all the pages, each opened over the last: a new
+    // MiniBrowser takes seconds to start.
+    // After a right click, though, this driver hands the page every later
+    // release as a pointermove, as if a button were still held down: a page
+    // after one gets a browser of its own.
     async open(url) {
-      const id = await newSession();
-      const s = (path, body, method = 'POST') => request(method, `/session/${id}${path}`, body);
-      await s('/window/rect', { x: 0, y: 0, width: viewport.width, height: viewport.height });
+      if (session && rightClicked) {
+        await request('DELETE', `/session/${session}`).catch(() => {});
+        session = null;
+      }
+      rightClicked = false;
+      if (!session) {
+        session = await newSession();
+        await request('POST', `/session/${session}/window/rect`, { x: 0, y: 0, width: viewport.width, height: viewport.height });
+      }
+      const s = (path, body, method = 'POST') => request(method, `/session/${session}${path}`, body);
       await s('/url', { url });
       // Classic WebDriver has no script before the page's own: the watch starts
       // once the page has loaded (what its policy blocked while loading, the
@@ -251,8 +277,17 @@ export async function webkit() {
       return {
         evaluate,
         mouseMove: (x, y) => pointer([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 0 }]),
-        mouseDown: (button = 'left') => pointer([{ type: 'pointerDown', button: buttons[button] }]),
+        mouseDown: (button = 'left') => {
+          rightClicked ||= button === 'right';
+          return pointer([{ type: 'pointerDown', button: buttons[button] }]);
+        },
         mouseUp: (button = 'left') => pointer([{ type: 'pointerUp', button: buttons[button] }]),
+        // All in one request: each request to the driver takes a while.
+        mouseDrag: (points, button = 'left') => (rightClicked ||= button === 'right', pointer([
+          { type: 'pointerMove', x: Math.round(points[0].x), y: Math.round(points[0].y), origin: 'viewport', duration: 0 },
+          { type: 'pointerDown', button: buttons[button] },
+          ...points.slice(1).map((p) => ({ type: 'pointerMove', x: Math.round(p.x), y: Math.round(p.y), origin: 'viewport', duration: 0 })),
+          { type: 'pointerUp', button: buttons[button] }])),
         press(key) {
           const parts = key.split('+');
           const main = parts.pop() || '+';
@@ -267,10 +302,13 @@ export async function webkit() {
           await evaluate(watchPage);
         },
         seen: () => evaluate(readSeen),
-        close: () => s('', undefined, 'DELETE').catch(() => {}),
+        close: async () => {},
       };
     },
-    close: stopAll,
+    async close() {
+      if (session) await request('DELETE', `/session/${session}`).catch(() => {});
+      await stopAll();
+    },
   };
 }
 

@@ -57,32 +57,28 @@ async function centre(page, id) {
 // Where a pixel of the field lies on the screen: the first whole CSS pixel
 // within it (a field pixel takes one CSS pixel or more).
 async function fieldAt(page, x, y) {
-  const r = await box(page, 'Image3');
-  const size = await page.evaluate(() => { const c = document.querySelector('#Image3 canvas'); return [c.width, c.height]; });
-  return { x: Math.ceil(r.x + x * r.width / size[0] - 1e-6), y: Math.ceil(r.y + y * r.height / size[1] - 1e-6) };
+  const [r, width, height] = await page.evaluate(() => {
+    const c = document.querySelector('#Image3 canvas');
+    return [document.getElementById('Image3').getBoundingClientRect().toJSON(), c.width, c.height];
+  });
+  return { x: Math.ceil(r.x + x * r.width / width - 1e-6), y: Math.ceil(r.y + y * r.height / height - 1e-6) };
 }
 
-async function click(page, id, button = 'left') {
-  const p = await centre(page, id);
-  await page.mouseMove(p.x, p.y);
-  await page.mouseDown(button);
-  await page.mouseUp(button);
-}
+// A left click is a drag that goes nowhere.
+const click = async (page, id) => page.mouseDrag([await centre(page, id)]);
 
 const icons = { '+': 'Image1', '-': 'Image2' };
 
-// A drag with the mouse from an icon ('+' the positron, '-' the electron) to a pixel of the field.
+// A drag with the mouse from an icon ('+' the positron, '-' the electron) to
+// a pixel of the field: a few small moves to start, then six steps there.
 async function mouseDrag(page, icon, x, y) {
   const from = await centre(page, icons[icon]);
   const to = await fieldAt(page, x, y);
-  await page.mouseMove(from.x, from.y);
-  await page.mouseDown();
-  await page.mouseMove(from.x + 5, from.y - 5);
-  await page.mouseMove(from.x + 10, from.y - 10);
+  const points = [from, { x: from.x + 5, y: from.y - 5 }, { x: from.x + 10, y: from.y - 10 }];
   for (let k = 1; k <= 6; ++k) {
-    await page.mouseMove(Math.round(from.x + 10 + (to.x - from.x - 10) * k / 6), Math.round(from.y - 10 + (to.y - from.y + 10) * k / 6));
+    points.push({ x: Math.round(from.x + 10 + (to.x - from.x - 10) * k / 6), y: Math.round(from.y - 10 + (to.y - from.y + 10) * k / 6) });
   }
-  await page.mouseUp();
+  await page.mouseDrag(points);
 }
 
 async function touchDrag(page, icon, x, y) {
@@ -257,10 +253,7 @@ export function scenario(makeEngine, options = {}) {
         await mouseDrag(page, '-', 100, 50);
         await mouseDrag(page, '+', 200, 80);
         const menuAt = async () => {
-          const at = await fieldAt(page, 300, 100);
-          await page.mouseMove(at.x, at.y);
-          await page.mouseDown('right');
-          await page.mouseUp('right');
+          await page.mouseDrag([await fieldAt(page, 300, 100)], 'right');
           await until(page, () => !document.getElementById('PopupControll').hidden, null, 'the menu');
         };
         await menuAt();
