@@ -6,14 +6,13 @@
 //             WebDriver, spoken here over fetch), on an X server of its own
 //
 // An engine: { name, open(url, { touch }) -> page, close() }.
-// A page:    evaluate(fn, ...args), mouseMove(x, y), mouseDown(button),
-//            mouseUp(button), mouseDrag(points, button), press(key), type(text),
-//            touchDrag(points), reload(), seen() -> { errors, violations },
-//            close().
+// A page:    evaluate(fn, ...args), mouseDrag(points, button), press(key),
+//            type(text), touchDrag(points), reload(),
+//            seen() -> { errors, violations }, close().
 // A drag presses at its first point, moves through the others and lets go
-// at the last.
-// Points are whole CSS pixels of the viewport; keys are named as Playwright
-// names them ('Tab', 'Shift+Tab', 'Enter', 'Escape', 'a').
+// at the last (a click is a drag of one point). Points are whole CSS pixels
+// of the viewport; keys are named as Playwright names them ('Tab',
+// 'Shift+Tab', 'Enter', 'Escape', 'a').
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -64,9 +63,6 @@ export async function chromium() {
       await page.goto(url);
       return {
         evaluate: (fn, ...args) => page.evaluate(call(fn, args)),
-        mouseMove: (x, y) => page.mouse.move(x, y),
-        mouseDown: (button = 'left') => page.mouse.down({ button }),
-        mouseUp: (button = 'left') => page.mouse.up({ button }),
         mouseDrag: (points, button) => dragThrough(page.mouse, points, button),
         press: (key) => page.keyboard.press(key),
         type: (text) => page.keyboard.type(text),
@@ -120,9 +116,6 @@ export async function firefox() {
       const whole = Math.round;  // the BiDi mouse rounds fractions its own way: give it whole pixels
       return {
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
-        mouseMove: (x, y) => page.mouse.move(whole(x), whole(y)),
-        mouseDown: (button = 'left') => page.mouse.down({ button }),
-        mouseUp: (button = 'left') => page.mouse.up({ button }),
         mouseDrag: (points, button) => dragThrough(page.mouse, points.map((p) => ({ x: whole(p.x), y: whole(p.y) })), button),
         press: (key) => pressWithModifiers(page.keyboard, key),
         type: (text) => page.keyboard.type(text),
@@ -276,12 +269,6 @@ export async function webkit() {
       const keys = (values) => s('/actions', { actions: [{ type: 'key', id: 'keyboard', actions: values }] });
       return {
         evaluate,
-        mouseMove: (x, y) => pointer([{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 0 }]),
-        mouseDown: (button = 'left') => {
-          rightClicked ||= button === 'right';
-          return pointer([{ type: 'pointerDown', button: buttons[button] }]);
-        },
-        mouseUp: (button = 'left') => pointer([{ type: 'pointerUp', button: buttons[button] }]),
         // All in one request: each request to the driver takes a while.
         mouseDrag: (points, button = 'left') => (rightClicked ||= button === 'right', pointer([
           { type: 'pointerMove', x: Math.round(points[0].x), y: Math.round(points[0].y), origin: 'viewport', duration: 0 },
