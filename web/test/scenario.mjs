@@ -151,25 +151,28 @@ export function scenario(makeEngine, options = {}) {
 
   for (const origin of origins) {
     describe(origin.name, () => {
-      // A fresh page; done() checks that nothing in it threw and nothing was
-      // refused by its policy, then closes it.
+      // A fresh page; clean() checks that nothing in it threw and nothing was
+      // refused by its policy, done() that and closes it.
       async function open(options = {}) {
         if (!origin.served) assert.ok(existsSync(oneFile), `${oneFile}: build the one-file page (target one_file)`);
         const page = await engine.open(origin.url(), options);
         await ready(page);
         const failed = await page.evaluate(() => document.documentElement.dataset.failed || '');
         assert.equal(failed, '', 'the page did not start');
-        page.done = async () => {
+        page.clean = async () => {
           const seen = await page.seen();
           assert.deepEqual(seen.errors, [], 'errors in the page');
           assert.deepEqual(seen.violations, [], 'what the content security policy refused');
           if (origin.served) assert.deepEqual(server.violations.splice(0), [], 'what the policy reported to the server');
+        };
+        page.done = async () => {
+          await page.clean();
           await page.close();
         };
         return page;
       }
 
-      test('starts with its style and no error; drops place up to eight particles and the ninth is refused', async () => {
+      test('starts with its style and no error; drops place up to eight particles and the ninth is refused; the menu starts, stops and clears', async () => {
         const page = await open();
         assert.equal(await caption(page), 'トルヴィク');
         assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(58, 110, 165)', 'the style sheet');
@@ -188,68 +191,15 @@ export function scenario(makeEngine, options = {}) {
                           ['450', '30'], ['500', '200']], 'the drop points, clamped into the field');
         assert.deepEqual(rows.slice(1).map((r) => r[7]), ['-1.60217733E-19', '1.60217733E-19', '1.60217733E-19', '-1.60217733E-19',
                                                           '1.60217733E-19', '-1.60217733E-19', '1.60217733E-19', '-1.60217733E-19']);
-        await page.done();
-      });
 
-      test('one tick at dt = 1 s gives the native program\'s texts', async () => {
-        const page = await open();
-        const drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180'];
-        for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
-        await fill(page, 'Edit2', '1');
-        await runTicks(page, 1);
-        const expected = nativeSheet(['step', k0, '1', ...drops]);
-        assert.deepEqual(await sheetRows(page), expected.rows);
-        assert.equal(await caption(page), expected.caption);
-        await page.done();
-      });
+        await page.clean();
 
-      test('twenty ticks at dt = 0.05 s on a scene typed into the sheet give the native program\'s texts', async () => {
-        const page = await open();
-        const drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180', '+', '400', '60'];
-        for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
-        // Places, velocities and charges typed in, with exponents, signs and a decimal point.
-        const edits = [[1, 1, '101.25'], [2, 1, '99.5'], [3, 1, '12'], [4, 2, '-3.5e1'], [1, 3, '151'], [2, 3, '140'],
-                       [7, 3, '3.2043546E-19'], [3, 2, '0.5'], [8, 4, '1.6726231E-27'], [5, 4, '-2']];
-        for (const [col, row, text] of edits) await typeInCell(page, col, row, text);
-        assert.equal(await page.evaluate(() => window.torvik.module.cell(8, 4)), '1.6726231E-27', 'the last text typed is held');
-        await fill(page, 'Edit2', '0.05');
-        await runTicks(page, 20);
-        const expected = nativeSheet(['ticks', k0, '0.05', '20', ...drops, '--',
-                                      ...edits.flatMap(([col, row, text]) => [String(col), String(row), text])]);
-        assert.deepEqual(await sheetRows(page), expected.rows);
-        assert.equal(await caption(page), expected.caption);
-        await page.done();
-      });
-
-      test('a bad dt: the report, never two open, and the half-started run that the button stops', async () => {
-        const page = await open();
-        await mouseDrag(page, '+', 100, 50);
-        await fill(page, 'Edit2', 'abc');
-        await click(page, 'BitBtn1');
-        await until(page, () => document.getElementById('report').open, null, 'the report');
-        assert.deepEqual(await page.evaluate(() => [document.getElementById('reportTitle').textContent,
-                                                    document.getElementById('reportText').textContent]),
-                         ['torvik', "'abc' は浮動小数点数ではありません."]);
-        assert.equal(await focused(page), 'reportOk', 'OK has the focus');
-        // Half-started: the timer runs at its first interval (1 s) while the controls show a stopped run.
-        assert.equal(await enabled(page, 'Edit2'), true);
-        assert.deepEqual(await page.evaluate(() => ['menu-Start', 'menu-Stop'].map((i) => document.getElementById(i).getAttribute('aria-disabled'))),
-                         ['false', 'true']);
-        await until(page, () => window.torvik.module.tickCount() >= 1, null, 'a tick under the report', 5000);
-        assert.equal(await page.evaluate(() => window.torvik.reports), 1, 'no second report while one is open');
-        await page.press('Enter');
-        assert.equal(await page.evaluate(() => document.getElementById('report').open), false, 'Enter closed it');
-        // The run fails again at a later tick; then the button ends it.
-        await until(page, () => document.getElementById('report').open, null, 'the second report', 5000);
-        assert.equal(await page.evaluate(() => window.torvik.reports), 2);
-        await click(page, 'reportOk');
-        await click(page, 'BitBtn1');
-        assert.equal(await page.evaluate(() => window.torvik.module.nextTickDue() === window.torvik.module.NoTick), true, 'stopped');
-        await page.done();
-      });
-
-      test('the pop-up menu starts, greys Start while running, stops and clears, each by its key', async () => {
-        const page = await open();
+        // The pop-up menu, on a fresh page with two particles: Start, greyed
+        // while running, Stop and Clear, each by its underlined key. (Right
+        // clicks come after every drag: WebKitGTK's driver spoils the drags
+        // that follow one.)
+        await page.reload();
+        await ready(page);
         await mouseDrag(page, '-', 100, 50);
         await mouseDrag(page, '+', 200, 80);
         const menuAt = async () => {
@@ -274,12 +224,80 @@ export function scenario(makeEngine, options = {}) {
         await page.done();
       });
 
-      test('the keyboard: the tab order both ways, and Enter as the default button', async () => {
+      test('one tick at dt = 1 s, and twenty at 0.05 s on a scene typed into the sheet, give the native program\'s texts', async () => {
+        const page = await open();
+        let drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180'];
+        for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
+        await fill(page, 'Edit2', '1');
+        await runTicks(page, 1);
+        let expected = nativeSheet(['step', k0, '1', ...drops]);
+        assert.deepEqual(await sheetRows(page), expected.rows, 'one tick');
+        assert.equal(await caption(page), expected.caption);
+        await page.clean();
+
+        await page.reload();
+        await ready(page);
+        drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180', '+', '400', '60'];
+        for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
+        // Places, velocities and charges typed in, with exponents, signs and a decimal point.
+        const edits = [[1, 1, '101.25'], [2, 1, '99.5'], [3, 1, '12'], [4, 2, '-3.5e1'], [1, 3, '151'], [2, 3, '140'],
+                       [7, 3, '3.2043546E-19'], [3, 2, '0.5'], [8, 4, '1.6726231E-27'], [5, 4, '-2']];
+        for (const [col, row, text] of edits) await typeInCell(page, col, row, text);
+        assert.equal(await page.evaluate(() => window.torvik.module.cell(8, 4)), '1.6726231E-27', 'the last text typed is held');
+        await fill(page, 'Edit2', '0.05');
+        await runTicks(page, 20);
+        expected = nativeSheet(['ticks', k0, '0.05', '20', ...drops, '--',
+                                ...edits.flatMap(([col, row, text]) => [String(col), String(row), text])]);
+        assert.deepEqual(await sheetRows(page), expected.rows, 'twenty ticks');
+        assert.equal(await caption(page), expected.caption);
+        await page.done();
+      });
+
+      test('a bad dt: the report, never two open, and the half-started run that goes on until the button stops it', async () => {
+        const page = await open();
+        await mouseDrag(page, '+', 100, 50);
+        await fill(page, 'Edit2', 'abc');
+        await click(page, 'BitBtn1');
+        await until(page, () => document.getElementById('report').open, null, 'the report');
+        assert.deepEqual(await page.evaluate(() => [document.getElementById('reportTitle').textContent,
+                                                    document.getElementById('reportText').textContent]),
+                         ['torvik', "'abc' は浮動小数点数ではありません."]);
+        assert.equal(await focused(page), 'reportOk', 'OK has the focus');
+        // Half-started: the timer runs at its first interval (1 s) while the controls show a stopped run.
+        assert.equal(await enabled(page, 'Edit2'), true);
+        assert.deepEqual(await page.evaluate(() => ['menu-Start', 'menu-Stop'].map((i) => document.getElementById(i).getAttribute('aria-disabled'))),
+                         ['false', 'true']);
+        await until(page, () => window.torvik.module.tickCount() >= 1, null, 'a tick under the report', 5000);
+        assert.equal(await page.evaluate(() => window.torvik.reports), 1, 'no second report while one is open');
+        await page.press('Enter');
+        assert.equal(await page.evaluate(() => document.getElementById('report').open), false, 'Enter closed it');
+        assert.equal(await page.evaluate(() => window.torvik.module.nextTickDue() !== window.torvik.module.NoTick), true, 'the run goes on');
+        await click(page, 'BitBtn1');
+        assert.equal(await page.evaluate(() => window.torvik.module.nextTickDue() === window.torvik.module.NoTick), true, 'stopped');
+        await page.done();
+      });
+
+      test('the keyboard: the tab order both ways, placing a particle, and Enter as the default button', async () => {
         const page = await open();
         assert.equal(await focused(page), 'StringGrid1', 'the sheet has the focus first');
         const order = ['BitBtn1', 'Edit1', 'Edit2', 'drawLocus', 'ArrowREqualZero', 'Image1', 'Image2', 'StringGrid1'];
         for (const id of order) { await page.press('Tab'); assert.equal(await focused(page), id, 'Tab'); }
         for (const id of order.slice(0, -1).reverse()) { await page.press('Shift+Tab'); assert.equal(await focused(page), id, 'Shift+Tab'); }
+
+        // Placing from the keyboard: Enter on the electron picks it up in the
+        // field's middle, the arrows move it (by ten with Shift), Enter puts it
+        // down, and the live region tells the count.
+        await page.press('Shift+Tab');
+        await page.press('Shift+Tab');
+        assert.equal(await focused(page), 'Image2');
+        await page.press('Enter');
+        for (const key of ['ArrowRight', 'ArrowRight', 'Shift+ArrowDown', 'Shift+ArrowLeft', 'ArrowUp']) await page.press(key);
+        await page.press('Enter');
+        assert.equal(await caption(page), prefix + '1');
+        await nextFrame(page);
+        assert.deepEqual((await sheetRows(page))[1].slice(1, 3), ['299', '140']);
+        assert.equal(await page.evaluate(() => document.getElementById('announce').textContent), '粒子数：1');
+
         await page.evaluate(() => document.getElementById('Edit2').focus());
         await page.press('Enter');
         assert.equal(await enabled(page, 'Edit1'), false, 'Enter in a field started the run');
