@@ -8,7 +8,7 @@
 // An engine: { name, open(url, { touch }) -> page, close() }.
 // A page:    evaluate(fn, ...args), mouseDrag(points, button), press(key),
 //            type(text), touchDrag(points), reload(),
-//            seen() -> { errors, violations }, close().
+//            seen() -> { errors, violations }, screenshot() -> PNG, close().
 // A drag presses at its first point, moves through the others and lets go
 // at the last (a click is a drag of one point). Points are whole CSS pixels
 // of the viewport; keys are named as Playwright names them ('Tab',
@@ -76,6 +76,7 @@ export async function chromium() {
         },
         reload: () => page.reload(),
         seen: () => page.evaluate(readSeen),
+        screenshot: () => page.screenshot(),
         close: () => context.close(),
       };
     },
@@ -131,6 +132,7 @@ export async function firefox() {
         }]),
         reload: () => page.reload(),
         seen: () => page.evaluate(readSeen),
+        screenshot: async () => Buffer.from(await page.screenshot()),
         close: () => context.close(),
       };
     },
@@ -289,6 +291,7 @@ export async function webkit() {
           await evaluate(watchPage);
         },
         seen: () => evaluate(readSeen),
+        screenshot: async () => Buffer.from(await s('/screenshot', undefined, 'GET'), 'base64'),
         close: async () => {},
       };
     },
