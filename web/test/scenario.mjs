@@ -2,9 +2,10 @@
 // (engines.mjs), on the served page and on the one-file page opened from a
 // file: a start with no error, drops up to the ninth, ticks whose sheet is the
 // native program's to the last digit, a bad dt with its report and the
-// half-started run, the menu, the keyboard's order, fingers where the engine
-// takes them, and a reload with the server gone. After each part, nothing in
-// the page threw and its content security policy blocked nothing.
+// half-started run, the menu, the keyboard's order and a particle placed
+// from it (with what the live region says), fingers where the engine takes
+// them, and a reload with the server gone. After each part, nothing in the
+// page threw and its content security policy refused nothing.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
