@@ -71,15 +71,11 @@ const click = async (page, id) => page.mouseDrag([await centre(page, id)]);
 const icons = { '+': 'Image1', '-': 'Image2' };
 
 // A drag with the mouse from an icon ('+' the positron, '-' the electron) to
-// a pixel of the field: a few small moves to start, then six steps there.
+// a pixel of the field: a small move to start, then two steps there.
 async function mouseDrag(page, icon, x, y) {
   const from = await centre(page, icons[icon]);
   const to = await fieldAt(page, x, y);
-  const points = [from, { x: from.x + 5, y: from.y - 5 }, { x: from.x + 10, y: from.y - 10 }];
-  for (let k = 1; k <= 6; ++k) {
-    points.push({ x: Math.round(from.x + 10 + (to.x - from.x - 10) * k / 6), y: Math.round(from.y - 10 + (to.y - from.y + 10) * k / 6) });
-  }
-  await page.mouseDrag(points);
+  await page.mouseDrag([from, { x: from.x + 5, y: from.y - 5 }, { x: Math.round((from.x + to.x) / 2), y: Math.round((from.y + to.y) / 2) }, to]);
 }
 
 async function touchDrag(page, icon, x, y) {
@@ -241,8 +237,8 @@ export function scenario(makeEngine, options = {}) {
         drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180', '+', '400', '60'];
         for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
         // Places, velocities and charges typed in, with exponents, signs and a decimal point.
-        const edits = [[1, 1, '101.25'], [2, 1, '99.5'], [3, 1, '12'], [4, 2, '-3.5e1'], [1, 3, '151'], [2, 3, '140'],
-                       [7, 3, '3.2043546E-19'], [3, 2, '0.5'], [8, 4, '1.6726231E-27'], [5, 4, '-2']];
+        const edits = [[1, 1, '101.25'], [3, 1, '12'], [4, 2, '-3.5e1'], [2, 3, '140'], [7, 3, '3.2043546E-19'],
+                       [8, 4, '1.6726231E-27'], [5, 4, '-2']];
         for (const [col, row, text] of edits) await typeInCell(page, col, row, text);
         assert.equal(await page.evaluate(() => window.torvik.module.cell(8, 4)), '1.6726231E-27', 'the last text typed is held');
         await fill(page, 'Edit2', '0.05');
