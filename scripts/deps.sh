@@ -18,7 +18,7 @@ packages=(
   fonts-ipafont-gothic
 )
 if [ "$what" = web ] || [ "$what" = test ]; then
-  packages+=(emscripten chromium python3)
+  packages+=(emscripten esbuild chromium python3)
 fi
 if [ "$what" = test ]; then
   packages+=(
@@ -27,6 +27,8 @@ if [ "$what" = test ]; then
     qt6-base-private-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool x11-utils xclip openbox imagemagick
+    # the page's other browser engines: Firefox (driven over WebDriver BiDi) and WebKit (MiniBrowser)
+    firefox-esr webkit2gtk-driver
     desktop-file-utils appstream
     # the package checked as a distribution checks it, and timing tests under load
     lintian devscripts stress-ng

@@ -3,7 +3,8 @@
 # Debian's emscripten) and serves it on this machine for a person to try.
 #
 #   scripts/web.sh [PORT]          build and serve at http://localhost:PORT/ (default 8000)
-#   scripts/web.sh --build         build only: the page's folder is build/wasm/web/site
+#   scripts/web.sh --build         build only: the page's folder is build/wasm/web/site, and the
+#                                  same page in one file is build/wasm/web/torvik.html
 #   scripts/web.sh --screenshot    build, then take docs/web-screenshot.png in headless Chromium
 # Any web server can serve the folder; it works offline after the first visit.
 set -euo pipefail

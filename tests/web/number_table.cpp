@@ -251,15 +251,22 @@ std::string NumberTable() {
 }
 
 std::string StepAfterDrops(const std::string& k0, const std::string& dt, const std::vector<std::string>& drops) {
+    return TicksAfterEdits(k0, dt, 1, drops, {});
+}
+
+std::string TicksAfterEdits(const std::string& k0, const std::string& dt, int ticks,
+                            const std::vector<std::string>& drops, const std::vector<std::string>& edits) {
     SetDecimalSeparator(".");
     Scene s;
     for (std::size_t i = 0; i + 2 < drops.size(); i += 3)
         s.form->Image3DragDrop(&s.field, drops[i] == "-" ? &s.image2 : &s.image1, std::stoi(drops[i + 1]),
                                std::stoi(drops[i + 2]));
+    for (std::size_t i = 0; i + 2 < edits.size(); i += 3)
+        s.sheet.SetCells(std::stoi(edits[i]), std::stoi(edits[i + 1]), edits[i + 2]);
     s.edit1.text = k0;
     s.edit2.text = dt;
     s.form->BitBtn1Click(&s.button);
-    s.form->Timer1Timer(&s.form->Timer1);
+    for (int i = 0; i < ticks; ++i) s.form->Timer1Timer(&s.form->Timer1);
     std::string text;
     for (int r = 0; r < s.sheet.rows; ++r) {
         for (int c = 0; c < 9; ++c) text += (c ? "\t" : "") + s.sheet.Cells(c, r);

@@ -18,6 +18,11 @@ std::string NumberTable();
 // cells separated by tabs, then the caption.
 std::string StepAfterDrops(const std::string& k0, const std::string& dt, const std::vector<std::string>& drops);
 
+// The same after the drops, then edits of the sheet's cells (column, row,
+// text, as typed into it) and `ticks` ticks at once from the start.
+std::string TicksAfterEdits(const std::string& k0, const std::string& dt, int ticks,
+                            const std::vector<std::string>& drops, const std::vector<std::string>& edits);
+
 // Runs `steps` simulation steps of eight moving particles (the benchmark's
 // scene) and returns a check value, so that nothing is optimised away.
 unsigned long long RunSteps(long long steps);

@@ -1,7 +1,10 @@
 // The native side of the comparison with the WebAssembly module:
 //   number_table                     the whole table (number_table.h)
 //   number_table step K0 DT [KIND X Y]…  the sheet after drops and one tick
+//   number_table ticks K0 DT N [KIND X Y]… [-- COL ROW TEXT]…
+//                                    the same after drops, edits and N ticks
 //   number_table bench STEPS         ns per step of eight particles
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,13 @@ int main(int argc, char** argv) {
         std::cout << StepAfterDrops(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
         return 0;
     }
+    if (what == "ticks" && argc >= 5) {
+        const std::vector<std::string> rest(argv + 5, argv + argc);
+        const auto edits = std::find(rest.begin(), rest.end(), "--");
+        std::cout << TicksAfterEdits(argv[2], argv[3], std::atoi(argv[4]), std::vector<std::string>(rest.begin(), edits),
+                                     std::vector<std::string>(edits == rest.end() ? edits : edits + 1, rest.end()));
+        return 0;
+    }
     if (what == "bench" && argc == 3) {
         const long long steps = std::atoll(argv[2]);
         const auto start = std::chrono::steady_clock::now();
@@ -29,6 +39,6 @@ int main(int argc, char** argv) {
         std::printf("%.1f %llu\n", took.count() / double(steps), check);
         return 0;
     }
-    std::cerr << "usage: number_table [step K0 DT [KIND X Y]... | bench STEPS]\n";
+    std::cerr << "usage: number_table [step K0 DT [KIND X Y]... | ticks K0 DT N [KIND X Y]... [-- COL ROW TEXT]... | bench STEPS]\n";
     return 2;
 }

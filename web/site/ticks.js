@@ -32,8 +32,13 @@ ticks.channel.port1.onmessage = () => {
   }
 };
 
+// The ticks made so far show on the page's root element (data-ticks), so that
+// whoever watches it (a test stopping the run after an exact number of ticks)
+// hears of each tick before the next one can come.
 function wake() {
   ticks.timer = 0;
   module.pump();
+  const made = String(module.tickCount());
+  if (document.documentElement.dataset.ticks !== made) document.documentElement.dataset.ticks = made;
   scheduleTicks();
 }

@@ -1,6 +1,7 @@
 // The page in Chromium, driven as a person drives it: drags with a mouse and
 // a finger, the button, the keyboard, the pop-up menu, the report, a comma
-// locale, no network after the first visit, and an accessibility check.
+// locale, no network after the first visit, and an accessibility check. The
+// ticks compared with the native program's, in every engine: scenario.mjs.
 import AxeBuilder from '@axe-core/playwright';
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -125,23 +126,6 @@ test('a finger drags the icons too, and a long press opens the menu', async () =
   assert.equal(await page.locator('#PopupControll').isVisible(), true, 'the menu after a long press');
   await page.locator('#menu-Clear').tap();
   assert.equal(await caption(page), prefix);
-  await page.done();
-});
-
-test('one tick at dt = 1 s gives the texts the native program gives for the same drops', async () => {
-  const page = await newPage();
-  await mouseDrag(page, '-', 100, 100);
-  await mouseDrag(page, '-', 200, 100);
-  await mouseDrag(page, '+', 150, 180);
-  await page.fill('#Edit2', '1');
-  await page.click('#BitBtn1');
-  await page.waitForFunction(() => window.torvik.module.tickCount() >= 1, null, { polling: 'raf', timeout: 5000 });
-  await page.click('#BitBtn1');
-  assert.equal(await page.evaluate(() => window.torvik.module.tickCount()), 1, 'stopped after one tick');
-  await nextFrame(page);
-  const expected = native(['step', '9000000000000000', '1', '-', '100', '100', '-', '200', '100', '+', '150', '180'])
-    .trimEnd().split('\n').slice(0, -1).map((line) => line.split('\t'));
-  assert.deepEqual(await sheetRows(page), expected);
   await page.done();
 });
 

@@ -11,22 +11,37 @@ import { chromium } from 'playwright-core';
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const site = process.env.TORVIK_SITE || join(root, 'build/wasm/web/site');
 export const nativeBuild = process.env.TORVIK_NATIVE_BUILD || join(root, 'build/default');
+// The one-file page (target one_file), beside the site's folder.
+export const oneFile = process.env.TORVIK_ONE_FILE || join(site, '..', 'torvik.html');
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
 };
 
-// Serves a folder as any static web server would; `stop()` closes it.
+// Serves a folder as any static web server would; `stop()` closes it. A page
+// goes out with its own content security policy (its meta element's) as a
+// header too, with a report address added: what the policy refuses, even
+// before any script of the page runs, is sent here and kept in `violations`.
 export async function serve(dir = site) {
+  const violations = [];
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (req.method === 'POST' && path === '/policy-report') {
+      let body = '';
+      req.on('data', (d) => { body += d; });
+      req.on('end', () => { violations.push(body); res.writeHead(204).end(); });
+      return;
+    }
     let file = normalize(join(dir, path));
     if (!file.startsWith(dir)) { res.writeHead(403).end(); return; }
     try {
       if (statSync(file).isDirectory()) file = join(file, 'index.html');
       const body = readFileSync(file);
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+      const policy = extname(file) === '.html' && /<meta http-equiv="Content-Security-Policy" content="([^"]+)"/.exec(body.toString());
+      if (policy) headers['Content-Security-Policy'] = `${policy[1]}; report-uri /policy-report`;
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404).end('not found');
@@ -38,6 +53,7 @@ export async function serve(dir = site) {
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
     url,
+    violations,
     stop: () => new Promise((ok) => { for (const s of sockets) s.destroy(); server.close(() => ok()); }),
   };
 }

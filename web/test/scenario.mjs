@@ -1,0 +1,350 @@
+// One scenario of the page, written once and run by every browser engine
+// (engines.mjs), on the served page and on the one-file page opened from a
+// file: a start with no error, drops up to the ninth, ticks whose sheet is the
+// native program's to the last digit, a bad dt with its report and the
+// half-started run, the menu, the keyboard's order and a particle placed
+// from it (with what the live region says), fingers where the engine takes
+// them, and a reload with the server gone. After each part, nothing in the
+// page threw and its content security policy refused nothing.
+import assert from 'node:assert/strict';
+import { existsSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { pathToFileURL } from 'node:url';
+import { native, oneFile, serve } from './support.mjs';
+
+const prefix = 'トルヴィク - 粒子数：';
+const full = '\u3000※これ以上は粒子を置けません！';
+const k0 = '9000000000000000';
+
+// ---- what the scenario asks of a page, in any engine ------------------------
+
+// Waits until fn(arg) in the page gives a true value, and returns it.
+async function until(page, fn, arg, what, timeout = 10000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(fn, arg);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${what}`);
+    await sleep(30);
+  }
+}
+
+const ready = (page) => until(page, () => document.documentElement.dataset.ready === 'true' || document.documentElement.dataset.failed,
+                              null, 'the page to start', 30000);
+
+const nextFrame = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok(true)))));
+
+const caption = (page) => page.evaluate(() => document.title);
+const focused = (page) => page.evaluate(() => document.activeElement.id);
+const enabled = (page, id) => page.evaluate((i) => !document.getElementById(i).disabled, id);
+const visible = (page, id) => page.evaluate((i) => {
+  const n = document.getElementById(i);
+  return !n.hidden && n.getClientRects().length > 0 && getComputedStyle(n).visibility !== 'hidden';
+}, id);
+const sheetRows = (page) => page.evaluate(() => [...document.querySelectorAll('#StringGrid1 tr')]
+  .map((tr) => [...tr.cells].map((c) => c.querySelector('.text').textContent)));
+
+// An element's box on the screen, in CSS pixels of the viewport.
+const box = (page, id) => page.evaluate((i) => {
+  const r = document.getElementById(i).getBoundingClientRect();
+  return { x: r.x, y: r.y, width: r.width, height: r.height };
+}, id);
+async function centre(page, id) {
+  const r = await box(page, id);
+  return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
+}
+
+// Where a pixel of the field lies on the screen: the first whole CSS pixel
+// within it (a field pixel takes one CSS pixel or more).
+async function fieldAt(page, x, y) {
+  const [r, width, height] = await page.evaluate(() => {
+    const c = document.querySelector('#Image3 canvas');
+    return [document.getElementById('Image3').getBoundingClientRect().toJSON(), c.width, c.height];
+  });
+  return { x: Math.ceil(r.x + x * r.width / width - 1e-6), y: Math.ceil(r.y + y * r.height / height - 1e-6) };
+}
+
+// A left click is a drag that goes nowhere.
+const click = async (page, id) => page.mouseDrag([await centre(page, id)]);
+
+const icons = { '+': 'Image1', '-': 'Image2' };
+
+// A drag with the mouse from an icon ('+' the positron, '-' the electron) to
+// a pixel of the field: a small move to start, then two steps there.
+async function mouseDrag(page, icon, x, y) {
+  const from = await centre(page, icons[icon]);
+  const to = await fieldAt(page, x, y);
+  await page.mouseDrag([from, { x: from.x + 5, y: from.y - 5 }, { x: Math.round((from.x + to.x) / 2), y: Math.round((from.y + to.y) / 2) }, to]);
+}
+
+async function touchDrag(page, icon, x, y) {
+  const from = await centre(page, icons[icon]);
+  const to = await fieldAt(page, x, y);
+  const points = [from];
+  for (let k = 1; k <= 6; ++k) points.push({ x: Math.round(from.x + (to.x - from.x) * k / 6), y: Math.round(from.y + (to.y - from.y) * k / 6) });
+  await page.touchDrag(points);
+}
+
+// Replaces a field's text as a person does: selects it all, types over it.
+async function fill(page, id, text) {
+  await page.evaluate((i) => { const n = document.getElementById(i); n.focus(); n.select(); }, id);
+  await page.type(text);
+}
+
+// Types into a cell of the sheet (its editor opens with the first key) and leaves it with Tab.
+async function typeInCell(page, col, row, text) {
+  await click(page, `cell-${col}-${row}`);
+  await page.type(text);
+  await page.press('Tab');
+}
+
+// Starts the run with the button and has the page stop it right after the
+// n-th tick: the page shows each tick on its root element (data-ticks), and a
+// watch over it presses the button before the next tick can come.
+async function runTicks(page, n) {
+  const first = await page.evaluate((count) => {
+    const root = document.documentElement;
+    const from = window.torvik.module.tickCount();
+    const watch = new MutationObserver(() => {
+      if (Number(root.dataset.ticks) - from < count) return;
+      watch.disconnect();
+      document.getElementById('BitBtn1').click();
+    });
+    watch.observe(root, { attributes: true, attributeFilter: ['data-ticks'] });
+    return from;
+  }, n);
+  await click(page, 'BitBtn1');
+  await until(page, () => !window.torvik.module.running(), null, `${n} ticks`, 30000);
+  assert.equal(await page.evaluate(() => window.torvik.module.tickCount()) - first, n, 'ticks made');
+  await nextFrame(page);
+}
+
+// The native program's sheet: its rows, cells split, and its caption.
+function nativeSheet(args) {
+  const lines = native(args).trimEnd().split('\n');
+  return { rows: lines.slice(0, -1).map((line) => line.split('\t')), caption: lines.at(-1) };
+}
+
+// ---- the scenario -------------------------------------------------------------
+
+// makeEngine: one of engines.mjs's; options.touch: whether its touch actions
+// arrive as touch. Each part opens the page afresh.
+export function scenario(makeEngine, options = {}) {
+  let engine, server;
+  before(async () => {
+    server = await serve();
+    engine = await makeEngine();
+  });
+  after(async () => {
+    if (engine) await engine.close();
+    if (server) await server.stop();
+  });
+
+  const origins = [
+    { name: 'the served page', served: true, url: () => server.url },
+    { name: 'the one-file page from a file', served: false, url: () => pathToFileURL(oneFile).href },
+  ];
+
+  for (const origin of origins) {
+    describe(origin.name, () => {
+      // A fresh page; clean() checks that nothing in it threw and nothing was
+      // refused by its policy, done() that and closes it.
+      async function open(options = {}) {
+        if (!origin.served) assert.ok(existsSync(oneFile), `${oneFile}: build the one-file page (target one_file)`);
+        const page = await engine.open(origin.url(), options);
+        await ready(page);
+        const failed = await page.evaluate(() => document.documentElement.dataset.failed || '');
+        assert.equal(failed, '', 'the page did not start');
+        page.clean = async () => {
+          const seen = await page.seen();
+          assert.deepEqual(seen.errors, [], 'errors in the page');
+          assert.deepEqual(seen.violations, [], 'what the content security policy refused');
+          if (origin.served) assert.deepEqual(server.violations.splice(0), [], 'what the policy reported to the server');
+        };
+        page.done = async () => {
+          await page.clean();
+          await page.close();
+        };
+        return page;
+      }
+
+      test('starts with its style and no error; drops place up to eight particles and the ninth is refused; the menu starts, stops and clears', async () => {
+        const page = await open();
+        assert.equal(await caption(page), 'トルヴィク');
+        assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(58, 110, 165)', 'the style sheet');
+        const drops = [['-', 100, 50], ['+', 630, 278], ['+', 0, 0], ['-', 300, 120], ['+', 614, 262],
+                       ['-', 20, 200], ['+', 450, 30], ['-', 500, 200], ['+', 200, 200]];
+        for (let i = 0; i < drops.length; ++i) {
+          await mouseDrag(page, ...drops[i]);
+          const n = Math.min(i + 1, 8);
+          assert.equal(await caption(page), prefix + n + (n === 8 ? full : ''), `after drop ${i + 1}`);
+        }
+        await nextFrame(page);
+        const rows = await sheetRows(page);
+        assert.equal(rows.length, 9, 'the header and eight rows');
+        assert.deepEqual(rows.slice(1).map((r) => r.slice(1, 3)),
+                         [['100', '50'], ['615', '263'], ['0', '0'], ['300', '120'], ['614', '262'], ['20', '200'],
+                          ['450', '30'], ['500', '200']], 'the drop points, clamped into the field');
+        assert.deepEqual(rows.slice(1).map((r) => r[7]), ['-1.60217733E-19', '1.60217733E-19', '1.60217733E-19', '-1.60217733E-19',
+                                                          '1.60217733E-19', '-1.60217733E-19', '1.60217733E-19', '-1.60217733E-19']);
+
+        await page.clean();
+
+        // The pop-up menu, on a fresh page with two particles: Start, greyed
+        // while running, Stop and Clear, each by its underlined key. (Right
+        // clicks come after every drag: WebKitGTK's driver spoils the drags
+        // that follow one.)
+        await page.reload();
+        await ready(page);
+        await mouseDrag(page, '-', 100, 50);
+        await mouseDrag(page, '+', 200, 80);
+        const menuAt = async () => {
+          await page.mouseDrag([await fieldAt(page, 300, 100)], 'right');
+          await until(page, () => !document.getElementById('PopupControll').hidden, null, 'the menu');
+        };
+        await menuAt();
+        assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#PopupControll [role=menuitem]')].map((n) => n.textContent)),
+                         ['シミュレート開始(S)', '停止(E)', '粒子をクリア(C)']);
+        await page.press('s');
+        assert.equal(await visible(page, 'PopupControll'), false);
+        assert.equal(await enabled(page, 'Edit1'), false, 'running locks the fields');
+        await menuAt();
+        assert.equal(await page.evaluate(() => document.getElementById('menu-Start').getAttribute('aria-disabled')), 'true');
+        await page.press('e');
+        assert.equal(await enabled(page, 'Edit1'), true, 'stopped');
+        await menuAt();
+        await page.press('c');
+        assert.equal(await caption(page), prefix);
+        await nextFrame(page);
+        assert.deepEqual((await sheetRows(page)).slice(1), [['', '', '', '', '', '', '', '', '']]);
+        await page.done();
+      });
+
+      test('one tick at dt = 1 s, and twenty at 0.05 s on a scene typed into the sheet, give the native program\'s texts', async () => {
+        const page = await open();
+        let drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180'];
+        for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
+        await fill(page, 'Edit2', '1');
+        await runTicks(page, 1);
+        let expected = nativeSheet(['step', k0, '1', ...drops]);
+        assert.deepEqual(await sheetRows(page), expected.rows, 'one tick');
+        assert.equal(await caption(page), expected.caption);
+        await page.clean();
+
+        await page.reload();
+        await ready(page);
+        drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180', '+', '400', '60'];
+        for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
+        // Places, velocities and charges typed in, with exponents, signs and a decimal point.
+        const edits = [[1, 1, '101.25'], [3, 1, '12'], [4, 2, '-3.5e1'], [2, 3, '140'], [7, 3, '3.2043546E-19'],
+                       [8, 4, '1.6726231E-27'], [5, 4, '-2']];
+        for (const [col, row, text] of edits) await typeInCell(page, col, row, text);
+        assert.equal(await page.evaluate(() => window.torvik.module.cell(8, 4)), '1.6726231E-27', 'the last text typed is held');
+        await fill(page, 'Edit2', '0.05');
+        await runTicks(page, 20);
+        expected = nativeSheet(['ticks', k0, '0.05', '20', ...drops, '--',
+                                ...edits.flatMap(([col, row, text]) => [String(col), String(row), text])]);
+        assert.deepEqual(await sheetRows(page), expected.rows, 'twenty ticks');
+        assert.equal(await caption(page), expected.caption);
+        await page.done();
+      });
+
+      test('a bad dt: the report, never two open, and the half-started run that goes on until the button stops it', async () => {
+        const page = await open();
+        await mouseDrag(page, '+', 100, 50);
+        await fill(page, 'Edit2', 'abc');
+        await click(page, 'BitBtn1');
+        await until(page, () => document.getElementById('report').open, null, 'the report');
+        assert.deepEqual(await page.evaluate(() => [document.getElementById('reportTitle').textContent,
+                                                    document.getElementById('reportText').textContent]),
+                         ['torvik', "'abc' は浮動小数点数ではありません."]);
+        assert.equal(await focused(page), 'reportOk', 'OK has the focus');
+        // Half-started: the timer runs at its first interval (1 s) while the controls show a stopped run.
+        assert.equal(await enabled(page, 'Edit2'), true);
+        assert.deepEqual(await page.evaluate(() => ['menu-Start', 'menu-Stop'].map((i) => document.getElementById(i).getAttribute('aria-disabled'))),
+                         ['false', 'true']);
+        await until(page, () => window.torvik.module.tickCount() >= 1, null, 'a tick under the report', 5000);
+        assert.equal(await page.evaluate(() => window.torvik.reports), 1, 'no second report while one is open');
+        await page.press('Enter');
+        assert.equal(await page.evaluate(() => document.getElementById('report').open), false, 'Enter closed it');
+        assert.equal(await page.evaluate(() => window.torvik.module.nextTickDue() !== window.torvik.module.NoTick), true, 'the run goes on');
+        await click(page, 'BitBtn1');
+        assert.equal(await page.evaluate(() => window.torvik.module.nextTickDue() === window.torvik.module.NoTick), true, 'stopped');
+        await page.done();
+      });
+
+      test('the keyboard: the tab order both ways, placing a particle, and Enter as the default button', async () => {
+        const page = await open();
+        assert.equal(await focused(page), 'StringGrid1', 'the sheet has the focus first');
+        const order = ['BitBtn1', 'Edit1', 'Edit2', 'drawLocus', 'ArrowREqualZero', 'Image1', 'Image2', 'StringGrid1'];
+        for (const id of order) { await page.press('Tab'); assert.equal(await focused(page), id, 'Tab'); }
+        for (const id of order.slice(0, -1).reverse()) { await page.press('Shift+Tab'); assert.equal(await focused(page), id, 'Shift+Tab'); }
+
+        // Placing from the keyboard: Enter on the electron picks it up in the
+        // field's middle, the arrows move it (by ten with Shift), Enter puts it
+        // down, and the live region tells the count.
+        await page.press('Shift+Tab');
+        await page.press('Shift+Tab');
+        assert.equal(await focused(page), 'Image2');
+        await page.press('Enter');
+        for (const key of ['ArrowRight', 'ArrowRight', 'Shift+ArrowDown', 'Shift+ArrowLeft', 'ArrowUp']) await page.press(key);
+        await page.press('Enter');
+        assert.equal(await caption(page), prefix + '1');
+        await nextFrame(page);
+        assert.deepEqual((await sheetRows(page))[1].slice(1, 3), ['299', '140']);
+        assert.equal(await page.evaluate(() => document.getElementById('announce').textContent), '粒子数：1');
+
+        await page.evaluate(() => document.getElementById('Edit2').focus());
+        await page.press('Enter');
+        assert.equal(await enabled(page, 'Edit1'), false, 'Enter in a field started the run');
+        await page.evaluate(() => document.getElementById('drawLocus').focus());
+        await page.press('Enter');
+        assert.equal(await enabled(page, 'Edit1'), true, 'and stopped it from a check box');
+        await page.done();
+      });
+
+      // WebKitGTK's driver turns touch actions into mouse events: fingers are tried where they arrive as fingers.
+      if (options.touch) test('fingers drag the icons too', async () => {
+        const page = await open({ touch: true });
+        await touchDrag(page, '-', 120, 60);
+        await touchDrag(page, '+', 300, 100);
+        assert.equal(await caption(page), prefix + '2');
+        await nextFrame(page);
+        assert.deepEqual((await sheetRows(page)).slice(1).map((r) => r.slice(1, 3)), [['120', '60'], ['300', '100']]);
+        await page.done();
+      });
+
+      if (origin.served) {
+        test('after the first visit the page opens again with the server gone', async () => {
+          const own = await serve();
+          const page = await engine.open(own.url);
+          await ready(page);
+          await until(page, () => navigator.serviceWorker.ready.then(() => true), null, 'the service worker');
+          for (let k = 0; !(await page.evaluate(() => navigator.serviceWorker.controller !== null)); ++k) {
+            assert.ok(k < 5, 'the service worker takes the page');
+            await page.reload();
+            await ready(page);
+          }
+          await own.stop();
+          await page.reload();
+          await ready(page);
+          await mouseDrag(page, '+', 100, 50);
+          assert.equal(await caption(page), prefix + '1');
+          const seen = await page.seen();
+          assert.deepEqual(seen, { errors: [], violations: [] });
+          await page.close();
+        });
+      } else {
+        test('from a file, the page keeps no service worker', async () => {
+          const page = await open();
+          assert.equal(await page.evaluate(() => location.protocol), 'file:');
+          const workers = await page.evaluate(() => (navigator.serviceWorker
+            ? navigator.serviceWorker.getRegistrations().then((r) => r.length, () => 0) : 0));
+          assert.equal(workers, 0);
+          await page.done();
+        });
+      }
+    });
+  }
+}
