@@ -307,11 +307,19 @@ export function scenario(makeEngine, options = {}) {
       // WebKitGTK's driver turns touch actions into mouse events: fingers are tried where they arrive as fingers.
       if (options.touch) test('fingers drag the icons too', async () => {
         const page = await open({ touch: true });
-        await touchDrag(page, '-', 120, 60);
-        await touchDrag(page, '+', 300, 100);
+        // Under a finger the icon is drawn above and to the left of it, its lower
+        // right corner 16 CSS px clear of the fingertip, and the particle lands
+        // where the icon shows: the finger aims that far below and to the right.
+        const scale = await page.evaluate(() =>
+          document.getElementById('Image3').getBoundingClientRect().width / document.querySelector('#Image3 canvas').width);
+        const clear = 16 / scale + 16;
+        await touchDrag(page, '-', 120 + clear, 60 + clear);
+        await touchDrag(page, '+', 300 + clear, 100 + clear);
         assert.equal(await caption(page), prefix + '2');
         await nextFrame(page);
-        assert.deepEqual((await sheetRows(page)).slice(1).map((r) => r.slice(1, 3)), [['120', '60'], ['300', '100']]);
+        const landed = (await sheetRows(page)).slice(1).map((r) => r.slice(1, 3).map(Number));
+        const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 1);
+        assert.ok(near(landed[0], [120, 60]) && near(landed[1], [300, 100]), `landed at ${JSON.stringify(landed)}`);
         await page.done();
       });
 
