@@ -115,6 +115,6 @@ int main(int argc, char** argv) {
     const double tick = reporter.ns["BM_WindowTick"], model = reporter.ns["BM_ModelStep"];
     if (tick > 0 && model > 0)
         std::printf("ratio window tick / model step = %.2f\n", tick / model);
-    std::printf("tick rate at 1 ms, 8 particles, trails off = %.3f of nominal (goal >= 0.97; on a busy machine run it under `chrt -f 50`)\n", TickRate());
+    std::printf("tick rate at 1 ms, 8 particles, trails off = %.3f of nominal (goal >= 0.97 on an otherwise idle machine)\n", TickRate());
     return 0;
 }

@@ -1,7 +1,8 @@
 // The browser page's measurements, each a ratio against a baseline measured
 // in the same run (no figure here is a pass or a fail):
 //   step      one 8-particle step in WebAssembly (node) / the same step native
-//   ticks     ticks achieved at a 1 ms interval in headless Chromium / nominal
+//   ticks     ticks achieved at a 1 ms interval / nominal, in Chromium, Firefox
+//             and WebKit (the last only reported)
 //   transfer  the page's files, gzip-compressed (kB), against the 300 kB goal
 //   startup   navigation to a usable window / navigation to the load of a
 //             static page with the same window and images
@@ -14,7 +15,8 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { browser, dragIcon, nativeBuild, openPage, root, serve, site } from '../../web/test/support.mjs';
+import { engines } from '../../web/test/engines.mjs';
+import { browser, nativeBuild, root, serve, site } from '../../web/test/support.mjs';
 
 const which = process.argv.slice(2);
 const wanted = (name) => which.length === 0 || which.includes(name);
@@ -46,28 +48,51 @@ if (wanted('step')) {
 }
 
 if (wanted('ticks')) {
+  // In each engine through the same adapter as the tests; WebKit's figure
+  // under Xvfb is drawn in software and only reported.
   const server = await serve();
-  const chromium = await browser();
   try {
-    const context = await chromium.browser.newContext({ viewport: { width: 1024, height: 768 } });
-    const page = await openPage(context, server.url);
-    for (let i = 0; i < 8; ++i) await dragIcon(page, i % 2 ? '#Image2' : '#Image1', 40 + 70 * i, 40 + 25 * i, 3);
-    // 0.002 s gives the 1 ms interval (0.001 would give 0: the product lies below 1).
-    await page.fill('#Edit2', '0.002');
-    const rates = [];
-    for (let round = 0; round < 3; ++round) {
-      await page.click('#BitBtn1');
-      const [t0, n0] = await page.evaluate(() => [performance.now(), window.torvik.module.tickCount()]);
-      await page.waitForTimeout(3000);
-      const [t1, n1] = await page.evaluate(() => [performance.now(), window.torvik.module.tickCount()]);
-      await page.click('#BitBtn1');
-      rates.push((n1 - n0) / (t1 - t0));
+    for (const [name, start] of Object.entries(engines)) {
+      const engine = await start();
+      try {
+        const page = await engine.open(server.url);
+        await page.evaluate(() => new Promise((ok) => {
+          const look = () => (document.documentElement.dataset.ready === 'true' ? ok() : setTimeout(look, 20));
+          look();
+        }));
+        const box = (id) => page.evaluate((i) => document.getElementById(i).getBoundingClientRect().toJSON(), id);
+        const field = await box('Image3');
+        const icons = [await box('Image1'), await box('Image2')];
+        const at = (r) => ({ x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) });
+        for (let i = 0; i < 8; ++i) {
+          const from = at(icons[i % 2]);
+          const to = { x: Math.round(field.x + field.width * (0.05 + 0.11 * i)), y: Math.round(field.y + field.height * (0.1 + 0.1 * i)) };
+          await page.mouseDrag([from, { x: from.x + 5, y: from.y - 5 }, to]);
+        }
+        // 0.002 s gives the 1 ms interval (0.001 would give 0: the product lies below 1).
+        await page.evaluate(() => { const e = document.getElementById('Edit2'); e.focus(); e.select(); });
+        await page.type('0.002');
+        const button = at(await box('BitBtn1'));
+        const count = () => page.evaluate(() => [performance.now(), Number(document.documentElement.dataset.ticks || 0)]);
+        const rates = [];
+        for (let round = 0; round < 3; ++round) {
+          await page.mouseDrag([button]);
+          const [t0, n0] = await count();
+          await new Promise((ok) => setTimeout(ok, 3000));
+          const [t1, n1] = await count();
+          await page.mouseDrag([button]);
+          rates.push((n1 - n0) / (t1 - t0));
+        }
+        const reports = await page.evaluate(() => window.torvik.reports);
+        if (reports) throw new Error(`the run reported an error in ${name}`);
+        await page.close();
+        report(`ticks in ${name}: achieved at 1 ms, 8 particles / nominal (median of 3)`, median(rates).toFixed(2),
+               name === 'webkit' ? 'none (software drawing under Xvfb)' : '≥ 0.97 (on an otherwise idle machine)');
+      } finally {
+        await engine.close();
+      }
     }
-    const reports = await page.evaluate(() => window.torvik.reports);
-    if (reports) throw new Error('the run reported an error');
-    report('ticks: achieved at 1 ms, 8 particles / nominal (median of 3)', median(rates).toFixed(2), '≥ 0.97 (on a busy machine run it under chrt -f 50)');
   } finally {
-    await chromium.close();
     await server.stop();
   }
 }

@@ -9,8 +9,13 @@ export const ticksRunning = () => module.nextTickDue() !== module.NoTick;
 
 // Browsers hold a timeout set from a timeout to 4 ms or more after a few
 // levels, so each wait starts from a message, from which a timeout is not
-// held back: the page then wakes close to the time a tick is due, without
-// spinning meanwhile. Intervals beyond a timeout's range are waited for in parts.
+// held back. Even so a timeout often comes a millisecond or two late (and
+// Firefox gives the page a clock of whole milliseconds), which at a 1-ms
+// interval lost a tick in four: the last LastMs before a tick are waited for
+// by messages, the rest by a timeout. Nothing runs while the timer is off.
+// Intervals beyond a timeout's range are waited for in parts.
+const LastMs = 2;
+
 export function scheduleTicks() {
   clearTimeout(ticks.timer);
   ticks.timer = 0;
@@ -24,9 +29,9 @@ ticks.channel.port1.onmessage = () => {
   const due = module.nextTickDue();
   if (due === module.NoTick) return;
   const wait = due - performance.now();
-  if (wait >= 1) {
+  if (wait > LastMs) {
     clearTimeout(ticks.timer);
-    ticks.timer = setTimeout(wake, Math.min(Math.floor(wait), 0x3FFFFFFF));
+    ticks.timer = setTimeout(wake, Math.min(Math.floor(wait - LastMs), 0x3FFFFFFF));
   } else {
     wake();
   }
