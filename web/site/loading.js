@@ -10,7 +10,7 @@
 //     without WebAssembly, an error while starting), says in the frame what
 //     happened and what to do.
 // main.js takes the frame over when the module is ready.
-// It imports nothing, so that it runs as soon as it arrives.
+// It imports nothing, so that no other file holds it back.
 const byId = (id) => document.getElementById(id);
 
 // What the frame says when the page cannot start, by the cause.
@@ -41,7 +41,7 @@ const failures = {
 
 // A file that did not arrive, because the network failed ('network') or the
 // server did not give it ('server'): nothing the page can do but ask to try again.
-class LoadError extends Error {
+export class LoadError extends Error {
   constructor(cause, message) {
     super(message);
     this.cause = cause;
@@ -157,10 +157,10 @@ async function compile() {
   }
 }
 
-// Files the page could not load say so on their script element.
-for (const script of document.querySelectorAll('script[src]')) {
-  script.addEventListener('error', () => fail(new LoadError('network', `${script.getAttribute('src')} could not be loaded`)));
-}
+// Scripts the page could not load say so on their element.
+document.addEventListener('error', (e) => {
+  if (e.target instanceof HTMLScriptElement) fail(new LoadError('network', `${e.target.getAttribute('src')} could not be loaded`));
+}, true);
 
 // The decimal symbol of the browser's language, as the desktop program
 // takes it from the regional settings.
@@ -173,6 +173,7 @@ export function decimalSeparator() {
   }
 }
 
+// torvik.js, which runs next, takes what is compiled here (web/start_loading.js).
 export const compiling = compile();
 compiling.catch(fail);
 window.torvikCompiling = compiling;

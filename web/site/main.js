@@ -27,7 +27,7 @@ import { build } from './controls.js';
 import { byId } from './dom.js';
 import { listenForHints } from './hints.js';
 import { listenForKeys } from './keyboard.js';
-import { decimalSeparator, fail, leaveLoading, separator } from './loading.js';
+import { decimalSeparator, fail, leaveLoading, LoadError, separator } from './loading.js';
 import { listenForMenu } from './menu.js';
 import { keepForOffline } from './offline.js';
 import { paint } from './painting.js';
@@ -40,7 +40,7 @@ async function start() {
   // loading.js and torvik.js, which run before this one, have started
   // making the module (web/start_loading.js): it compiled while the page's
   // modules arrived and the language's number format was looked up.
-  if (!window.torvikLoading) throw new Error('torvik.js did not load');
+  if (!window.torvikLoading) throw new LoadError('network', 'torvik.js did not load');
   const loaded = await window.torvikLoading;
   loaded.setDecimalSeparator(separator);
   begin(loaded, loaded.layout());
