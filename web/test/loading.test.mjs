@@ -53,6 +53,9 @@ async function freshPage(prepare) {
   return { context, page, errors };
 }
 
+const inside = (inner, outer) => inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width
+  && inner.y + inner.height <= outer.y + outer.height;
+
 const started = (page) => page.waitForFunction(() => document.documentElement.dataset.ready === 'true' || document.documentElement.dataset.failed);
 
 test('on a slow line the frame, the loading text and a filling progress bar show from the first paint', async () => {
@@ -73,8 +76,6 @@ test('on a slow line the frame, the loading text and a filling progress bar show
   assert.ok(first.text.visible && /読み込んでいます/.test(first.text.text), JSON.stringify(first.text));
   assert.ok(first.bar && first.bar.visible && first.bar.width > 100, JSON.stringify(first.bar));
   assert.deepEqual([first.bar.min, first.bar.max], ['0', '100']);
-  const inside = (inner, outer) => inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width
-    && inner.y + inner.height <= outer.y + outer.height;
   assert.ok(inside(first.text, first.frame) && inside(first.bar, first.frame), 'the text and the bar lie in the frame');
 
   await started(page);
@@ -157,5 +158,18 @@ test('the reload button starts the page again once the module comes', async () =
   await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
   assert.equal(await page.locator('#failure').count(), 0);
   assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('with JavaScript turned off the frame says that the page needs it', async () => {
+  const context = await chromium.browser.newContext({ viewport: { width: 1024, height: 768 }, javaScriptEnabled: false });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  const frame = await page.locator('#Form1').boundingBox();
+  const note = page.locator('#loading noscript .loadingtitle');
+  assert.match(await note.textContent(), /このページには JavaScript と WebAssembly が必要です/);
+  assert.ok(await note.isVisible());
+  assert.ok(inside(await note.boundingBox(), frame), 'the note lies in the frame');
+  assert.equal(await page.locator('#loadingText').isVisible(), false, 'no loading text for a page that does not load');
   await context.close();
 });
