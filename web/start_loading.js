@@ -1,10 +1,23 @@
-// Appended to torvik.js (--extern-post-js). In a page the module starts
-// loading and compiling as soon as torvik.js has run, while the page's script
-// modules are still arriving; main.js takes the promise from here. Node tools
-// load torvik.js themselves and call createTorvik as they need.
+// Appended to torvik.js (--extern-post-js). In a page, the page's first
+// script (web/site/loading.js) has begun to download and compile torvik.wasm
+// before torvik.js arrives; here the module is made from that as soon as it
+// is compiled, and main.js takes the promise. Node tools load torvik.js
+// themselves and call createTorvik as they need.
 // The one-file page (web/tools/one_file.mjs) has no torvik.wasm beside it: it
 // carries the WebAssembly as base64 text (torvikWasm) ahead of this script.
 if (typeof document === 'object') {
-  var torvikLoading = createTorvik(typeof torvikWasm === 'string'
-    ? { wasmBinary: Uint8Array.from(atob(torvikWasm), function (c) { return c.charCodeAt(0); }) } : {});
+  var torvikLoading = typeof torvikWasm === 'string'
+    ? createTorvik({ wasmBinary: Uint8Array.from(atob(torvikWasm), function (c) { return c.charCodeAt(0); }) })
+    : !window.torvikCompiling ? createTorvik() : window.torvikCompiling.then(
+      (compiled) => new Promise((resolve, reject) => {
+        createTorvik({
+          instantiateWasm(imports, receiveInstance) {
+            WebAssembly.instantiate(compiled, imports).then((instance) => receiveInstance(instance, compiled)).catch(reject);
+            return {};
+          },
+        }).then(resolve, reject);
+      }));
+  // The page tells why it could not start (loading.js); main.js, when it
+  // runs, gets the failure too.
+  torvikLoading.catch(() => {});
 }

@@ -5,7 +5,8 @@
 //             and WebKit (the last only reported)
 //   transfer  the page's files, gzip-compressed (kB), against the 300 kB goal
 //   startup   navigation to a usable window / navigation to the load of a
-//             static page with the same window and images
+//             static page with the same window and images, and the first
+//             paint with text (the window's frame) / the static page's
 //
 //   node bench/web/web_bench.mjs [step|ticks|transfer|startup]...
 // Needs build/wasm (scripts/web.sh --build) and build/default's number_table.
@@ -125,7 +126,11 @@ if (wanted('startup')) {
   const plain = await serve(staticSite);
   const chromium = await browser();
   try {
-    const times = { ours: [], plain: [] };
+    const times = { ours: [], plain: [], oursPaint: [], plainPaint: [] };
+    const firstPaint = async (page) => (await page.waitForFunction(() => {
+      const paint = performance.getEntriesByName('first-contentful-paint')[0];
+      return paint && paint.startTime;
+    })).jsonValue();
     for (let round = 0; round < 7; ++round) {
       for (const [kind, server] of [['ours', ours], ['plain', plain]]) {
         // A fresh context each time: nothing cached, no service worker yet.
@@ -138,11 +143,15 @@ if (wanted('startup')) {
         } else {
           times.plain.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
         }
+        times[kind + 'Paint'].push(await firstPaint(page));
         await context.close();
       }
     }
-    report(`startup: usable window / static page (${median(times.ours).toFixed(0)} ms / ${median(times.plain).toFixed(0)} ms)`,
-           (median(times.ours) / median(times.plain)).toFixed(2), '≤ 2');
+    const ratio = (a, b) => `(${median(a).toFixed(0)} ms / ${median(b).toFixed(0)} ms)`;
+    report(`startup: usable window / static page ${ratio(times.ours, times.plain)}`,
+           (median(times.ours) / median(times.plain)).toFixed(2), '≤ 1.5');
+    report(`startup: first paint / static page's ${ratio(times.oursPaint, times.plainPaint)}`,
+           (median(times.oursPaint) / median(times.plainPaint)).toFixed(2), '≤ 1.2');
   } finally {
     await chromium.close();
     await ours.stop();

@@ -28,6 +28,7 @@ import { build } from './controls.js';
 import { byId } from './dom.js';
 import { listenForHints } from './hints.js';
 import { listenForKeys } from './keyboard.js';
+import { decimalSeparator, fail, leaveLoading, LoadError, separator } from './loading.js';
 import { listenForMenu } from './menu.js';
 import { keepForOffline } from './offline.js';
 import { paint } from './painting.js';
@@ -37,27 +38,15 @@ import { begin, elements, layout, module, status } from './state.js';
 import { buildTouchTargets, placeTouchTargets } from './targets.js';
 import { view } from './view.js';
 
-// The decimal symbol of the browser's language, as the desktop program
-// takes it from the regional settings.
-function decimalSeparator() {
-  try {
-    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
-    return part && part.value ? part.value : '.';
-  } catch (e) {
-    return '.';
-  }
-}
-
 async function start() {
-  // torvik.js, a classic script that runs before this one, has started
-  // loading the module (web/start_loading.js): it compiles while the page's
-  // modules arrive and the language's number format is looked up (the
-  // browser's first Intl call loads its locale data, which takes a while).
-  const separator = decimalSeparator();
-  if (!window.torvikLoading) throw new Error('torvik.js did not load');
+  // loading.js and torvik.js, which run before this one, have started
+  // making the module (web/start_loading.js): it compiled while the page's
+  // modules arrived and the language's number format was looked up.
+  if (!window.torvikLoading) throw new LoadError('network', 'torvik.js did not load');
   const loaded = await window.torvikLoading;
   loaded.setDecimalSeparator(separator);
   begin(loaded, loaded.layout());
+  leaveLoading();
   build();
   buildTouchTargets();
   module.open(view, separator);
@@ -88,7 +77,4 @@ async function start() {
 
 keepForOffline();
 
-start().catch((e) => {
-  document.documentElement.dataset.failed = String(e && e.message || e);
-  byId('caption').textContent = 'トルヴィク: ' + (e && e.message || e);
-});
+start().catch(fail);

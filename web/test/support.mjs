@@ -5,7 +5,7 @@ import { readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { inflateSync } from 'node:zlib';
+import { gzipSync, inflateSync } from 'node:zlib';
 import { chromium } from 'playwright-core';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -23,7 +23,8 @@ const types = {
 // goes out with its own content security policy (its meta element's) as a
 // header too, with a report address added: what the policy refuses, even
 // before any script of the page runs, is sent here and kept in `violations`.
-export async function serve(dir = site) {
+// With `{ gzip: true }` it compresses what it sends where the browser accepts it.
+export async function serve(dir = site, options = {}) {
   const violations = [];
   const server = createServer((req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -37,11 +38,15 @@ export async function serve(dir = site) {
     if (!file.startsWith(dir)) { res.writeHead(403).end(); return; }
     try {
       if (statSync(file).isDirectory()) file = join(file, 'index.html');
-      const body = readFileSync(file);
+      let body = readFileSync(file);
       const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
       const policy = extname(file) === '.html' && /<meta http-equiv="Content-Security-Policy" content="([^"]+)"/.exec(body.toString());
       if (policy) headers['Content-Security-Policy'] = `${policy[1]}; report-uri /policy-report`;
-      res.writeHead(200, headers);
+      if (options.gzip && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+        body = gzipSync(body);
+        headers['Content-Encoding'] = 'gzip';
+      }
+      res.writeHead(200, { ...headers, 'Content-Length': body.length });
       res.end(body);
     } catch {
       res.writeHead(404).end('not found');

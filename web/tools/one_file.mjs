@@ -53,6 +53,7 @@ change(/(<meta http-equiv="Content-Security-Policy" content=")[^"]*(">)/, `$1${p
 change(/^<link rel="manifest"[^>]*>\n/m, '', 'manifest');  // a manifest comes from a server only
 change(/^<link rel="preload" href="torvik\.wasm"[^>]*>\n/m, '', 'preload of the WebAssembly');
 change(/^<script src="torvik\.js"[^>]*><\/script>\n/m, '', 'torvik.js');
+change(/^<script type="module" src="loading\.js"><\/script>\n/m, '', 'loading.js');  // bundled from main.js
 change(/^<script type="module" src="main\.js"><\/script>\n/m, '', 'main.js');
 change(/^<link rel="modulepreload"[^>]*>\n/gm, '', 'modulepreload links');
 change(/(<link rel="(?:icon|apple-touch-icon)" href=")icon-192\.png(">)/g, `$1${icon}$2`, 'icons');

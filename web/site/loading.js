@@ -1,0 +1,195 @@
+// The window's frame while the page starts. index.html draws it, with a
+// loading text and a progress bar, before any script runs; this module runs
+// first of the page's scripts and
+//   - downloads torvik.wasm, showing how much has arrived, and compiles it
+//     while it arrives (torvik.js instantiates what is compiled here, see
+//     web/start_loading.js), and meanwhile looks up the language's number
+//     format (the browser's first Intl call loads its locale data, which
+//     takes a while);
+//   - when the page cannot start (a file that does not load, a browser
+//     without WebAssembly, an error while starting), says in the frame what
+//     happened and what to do.
+// main.js takes the frame over when the module is ready.
+// It imports nothing, so that no other file holds it back.
+const byId = (id) => document.getElementById(id);
+
+// What the frame says when the page cannot start, by the cause.
+const failures = {
+  network: {
+    title: 'トルヴィクを読み込めませんでした。',
+    advice: 'インターネットへの接続を確かめてから、ページを再読み込みしてください。',
+    reload: true,
+  },
+  server: {
+    title: 'トルヴィクを読み込めませんでした。',
+    advice: 'サイトから必要なファイルを受け取れませんでした。しばらく待ってから、ページを再読み込みしてください。'
+          + '直らないときは、このページを用意した人に知らせてください。',
+    reload: true,
+  },
+  webassembly: {
+    title: 'このブラウザーではトルヴィクを動かせません。',
+    advice: 'WebAssembly が使えないためです（ブラウザーの設定や、iPhone・iPad のロックダウンモードで止められていることもあります）。'
+          + '新しい版の Chrome、Edge、Firefox、Safari で開いてください。',
+    reload: false,
+  },
+  error: {
+    title: 'トルヴィクを起動できませんでした。',
+    advice: 'ページを再読み込みしてください。直らないときは、別のブラウザーで開いてください。',
+    reload: true,
+  },
+};
+
+// A file that did not arrive, because the network failed ('network') or the
+// server did not give it ('server'): nothing the page can do but ask to try again.
+export class LoadError extends Error {
+  constructor(cause, message) {
+    super(message);
+    this.cause = cause;
+  }
+}
+
+let failed = false;
+
+// Shows in the frame why the page cannot start. Only the first cause is
+// told: what fails after it follows from it.
+export function fail(error) {
+  if (failed) return;
+  failed = true;
+  const detail = String(error && error.message || error);
+  const kind = error instanceof LoadError ? error.cause : typeof WebAssembly !== 'object' ? 'webassembly' : 'error';
+  const what = failures[kind];
+  const paragraph = (className, text) => {
+    const p = document.createElement('p');
+    p.className = className;
+    p.textContent = text;
+    return p;
+  };
+  const message = document.createElement('div');
+  message.className = 'loading failed';
+  message.id = 'failure';
+  message.dataset.cause = kind;
+  message.setAttribute('role', 'alert');
+  message.append(paragraph('loadingtitle', what.title), paragraph('loadingtext', what.advice),
+                 paragraph('loadingdetail', detail));
+  let reload = null;
+  if (what.reload) {
+    reload = document.createElement('button');
+    reload.type = 'button';
+    reload.className = 'button reload';
+    reload.textContent = '再読み込み';
+    reload.addEventListener('click', () => location.reload());
+    message.appendChild(reload);
+  }
+  // In place of the loading text, or of a window that was being built.
+  byId('client').replaceChildren(message);
+  byId('Form1').removeAttribute('aria-busy');
+  document.documentElement.dataset.failed = detail;
+  if (reload) reload.focus();
+}
+
+// The progress bar: a fraction of the download, or null where its size is
+// not known (the bar then only shows that something is happening).
+function showProgress(fraction) {
+  const bar = byId('progress');
+  if (!bar) return;
+  if (fraction === null) {
+    bar.removeAttribute('aria-valuenow');
+    bar.classList.add('indeterminate');
+    return;
+  }
+  const percent = String(Math.min(100, Math.floor(fraction * 100)));
+  if (bar.getAttribute('aria-valuenow') === percent) return;
+  bar.setAttribute('aria-valuenow', percent);
+  bar.firstElementChild.style.width = percent + '%';
+}
+
+// The response's body as it arrives, counted on the progress bar. The size
+// is the Content-Length where the server sends the file as it is (a
+// compressed transfer counts other bytes than the body gives). `broken` is
+// set when the body breaks off.
+function counted(response) {
+  const length = Number(response.headers.get('Content-Length'));
+  const encoding = response.headers.get('Content-Encoding');
+  const total = length > 0 && (!encoding || encoding === 'identity') ? length : 0;
+  showProgress(total ? 0 : null);
+  const reader = response.body.getReader();
+  let received = 0;
+  const body = { broken: null };
+  body.stream = new ReadableStream({
+    async pull(controller) {
+      let part;
+      try {
+        part = await reader.read();
+      } catch (e) {
+        body.broken = new LoadError('network', `torvik.wasm: ${e && e.message || e}`);
+        controller.error(body.broken);
+        return;
+      }
+      if (part.done) {
+        controller.close();
+        return;
+      }
+      received += part.value.byteLength;
+      if (total) showProgress(received / total);
+      controller.enqueue(part.value);
+    },
+  });
+  return body;
+}
+
+// torvik.wasm, compiled. The request is the one index.html preloads.
+async function compile() {
+  if (typeof WebAssembly !== 'object') throw new Error('WebAssembly is not available');
+  let response;
+  try {
+    response = await fetch('torvik.wasm', { credentials: 'same-origin' });
+  } catch (e) {
+    throw new LoadError('network', `torvik.wasm: ${e && e.message || e}`);
+  }
+  if (!response.ok) throw new LoadError('server', `torvik.wasm: ${response.status} ${response.statusText}`);
+  const body = counted(response);
+  const wasm = new Response(body.stream, { headers: { 'Content-Type': 'application/wasm' } });
+  try {
+    if (WebAssembly.compileStreaming) return await WebAssembly.compileStreaming(wasm);
+    return await WebAssembly.compile(await wasm.arrayBuffer());
+  } catch (e) {
+    throw body.broken || e;  // a body that broke off is the network's fault, not the module's
+  }
+}
+
+// Scripts the page could not load say so on their element.
+document.addEventListener('error', (e) => {
+  if (e.target instanceof HTMLScriptElement) fail(new LoadError('network', `${e.target.getAttribute('src')} could not be loaded`));
+}, true);
+
+// The decimal symbol of the browser's language, as the desktop program
+// takes it from the regional settings.
+export function decimalSeparator() {
+  try {
+    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
+    return part && part.value ? part.value : '.';
+  } catch (e) {
+    return '.';
+  }
+}
+
+// torvik.js, which runs next, takes what is compiled here (web/start_loading.js).
+// The one-file page carries the WebAssembly inside it, and torvik.js, which
+// ran before, has made the module from that: nothing to download.
+export const compiling = typeof window.torvikWasm === 'string' ? null : compile();
+if (compiling) {
+  compiling.catch(fail);
+  window.torvikCompiling = compiling;
+}
+export const separator = decimalSeparator();
+
+// The frame at the place and size of the window to come.
+import('./scaling.js').then(({ fit }) => {
+  fit();
+  window.addEventListener('resize', fit);
+}, () => {});  // a file that did not load says so on main.js's script element
+
+// The window is ready: its controls take the loading text's place.
+export function leaveLoading() {
+  byId('loading').remove();
+}
