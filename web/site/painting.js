@@ -60,10 +60,17 @@ function paintField(f) {
     }
     return;
   }
-  // What the field drew since the last frame, done again here.
+  // What the field drew since the last frame, done again here, from the last
+  // time it covered its whole picture: what came before that is not seen.
+  // (Without trails every tick starts a new picture, and a frame comes after
+  // many ticks at a short interval.)
   const op = module.FieldOp;
   const d = f.fieldDrawing;
+  let from = 0;
   for (let i = 0; i < d.length; i += module.FieldOpLength) {
+    if (d[i] === op.DiscardPicture.value || d[i] === op.NewPicture.value) from = i;
+  }
+  for (let i = from; i < d.length; i += module.FieldOpLength) {
     switch (d[i]) {
       case op.DiscardPicture.value:
         g.clearRect(0, 0, canvas.width, canvas.height);
