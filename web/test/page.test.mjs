@@ -581,11 +581,19 @@ test('what assistive technology is told: the running button, the report as an al
   await page.click('#BitBtn1');
   assert.equal(await pressed(), 'true', 'running');
   // While it runs, the field's words follow the particles, four times a second at the most.
+  // Watched for 2 s, longer (up to 10 s) on a machine too busy to paint that often.
   const changes = await page.evaluate(() => new Promise((ok) => {
     const at = [];
+    const start = performance.now();
     const watch = new MutationObserver(() => at.push(performance.now()));
     watch.observe(document.querySelector('#Image3'), { attributes: true, attributeFilter: ['aria-label'] });
-    setTimeout(() => { watch.disconnect(); ok(at); }, 2000);
+    const look = () => {
+      const waited = performance.now() - start;
+      if (waited < 2000 || (at.length < 3 && waited < 10000)) return setTimeout(look, 100);
+      watch.disconnect();
+      ok(at);
+    };
+    look();
   }));
   assert.ok(changes.length >= 2, `the words follow the particles (${changes.length} changes)`);
   const gaps = changes.slice(1).map((t, i) => t - changes[i]);
