@@ -576,8 +576,12 @@ test('what assistive technology is told: the running button, the report as an al
   const page = await newPage();
   const pressed = () => page.locator('#BitBtn1').getAttribute('aria-pressed');
   assert.equal(await pressed(), 'false');
-  await mouseDrag(page, '-', 100, 50);
+  // Two positrons with a force a thousand times weaker than the preset: they
+  // drift apart for many seconds (at the preset force they reach the field's
+  // edges within a second, where the words stop changing).
+  await mouseDrag(page, '+', 100, 50);
   await mouseDrag(page, '+', 200, 50);
+  await page.fill('#Edit1', '9000000000000');
   await page.click('#BitBtn1');
   assert.equal(await pressed(), 'true', 'running');
   // While it runs, the field's words follow the particles, four times a second at the most.
