@@ -41,4 +41,11 @@ export function listenForReport() {
       if (navigator.clipboard) navigator.clipboard.writeText(byId('reportText').textContent).catch(() => {});
     }
   });
+  // Enter answers OK as in a message box, also when a click on the text or
+  // around the box has taken the focus from the button.
+  window.addEventListener('keydown', (e) => {
+    if (!dialog.open || e.key !== 'Enter' || e.isComposing || e.target === byId('reportOk')) return;
+    e.preventDefault();
+    dialog.close();
+  });
 }
