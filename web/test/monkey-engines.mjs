@@ -39,6 +39,8 @@ class Page {
 
   evaluate(f, arg) { return this.native.evaluate(f, arg); }
   url() { return this.native.url(); }
+  // A first page before torvik's, so that going back would leave it.
+  blank() { return this.native.goto('about:blank'); }
   async goto(url) { await this.native.goto(url); await started(this.native); }
   async reload() { await this.native.reload(); await started(this.native); }
   wait(ms) { return new Promise((ok) => setTimeout(ok, ms)); }

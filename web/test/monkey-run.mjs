@@ -54,6 +54,14 @@ export function watchReports(page) {
 }
 
 const AnswerMs = 5000;
+const ActionMs = 60000;  // an action that takes longer has met a page (or a browser) that hangs
+
+// A promise's result, or an error when it has not settled within ms.
+function inTime(promise, ms, what) {
+  let timer;
+  const late = new Promise((_, fail) => { timer = setTimeout(() => fail(new Error(`${what} did not end within ${ms} ms`)), ms); });
+  return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
 
 // The page answers: a round trip to it within AnswerMs. A machine too busy
 // for that is given three tries; a page that stays silent through them is hung.
@@ -173,7 +181,7 @@ export function choose(r, s) {
     case 'keys':
       return { do: 'keys', keys: Array.from({ length: r.int(1, 4) }, () => r.pick(keys)), shift: r.chance(0.2) };
     case 'swipe':
-      return { do: 'swipe', at: [r.pick(spots), r.frac(), r.frac()], dx: r.pick([-1, 1]) * r.int(80, 400), dy: r.int(-20, 20) };
+      return { do: 'swipe', at: [r.pick(spots), r.frac(), r.frac()], dx: (r.chance(0.7) ? 1 : -1) * r.int(150, 500), dy: r.int(-20, 20) };
     case 'idle':
       return { do: 'idle', ms: r.int(100, 1500) };
     default:
@@ -320,6 +328,7 @@ export async function monkey({ browser, url, seed = 1, actions = 100, replay = n
   const seen = { particles: 0, reports: 0, running: 0 };
   let done = 0;
   try {
+    await page.blank();
     await page.goto(url);
     await watchReports(page);
     let state = await checkPage(page, url);
@@ -333,10 +342,15 @@ export async function monkey({ browser, url, seed = 1, actions = 100, replay = n
       const action = plan ? plan[done] : choose(r, state);
       log(`#${done} ${JSON.stringify(action)}`);
       let performed;
+      const was = state;
       const before = state.reports;
       try {
-        performed = await perform(page, action);
+        performed = await inTime(perform(page, action), ActionMs + (action.ms || 0), 'the action');
         state = await checkPage(page, url);
+        // OK, Enter and Escape close the report wherever its focus is (a new one may follow).
+        if (action.do === 'closeReport' && action.how !== 'Space' && was.report && state.report && state.openings === was.openings) {
+          throw new Error(`the report stayed open after ${action.how}`);
+        }
       } catch (e) {
         return { fault: String(e && e.message || e), at: done, counts, seen, done };
       }

@@ -112,12 +112,41 @@ for (const kind of ['mouse', 'finger']) {
   });
 }
 
+// A click on the report's text, or around it, takes the focus from OK; Enter
+// still answers OK there, as in a message box.
+test('Enter closes the report after a click on its text or around it', async () => {
+  const page = await newPage();
+  const dt = await point(page, '#Edit2', 0.5, 0.5);
+  const clickField = async () => { await page.mouseMove(dt.x, dt.y); await page.mouseDown(); await page.mouseUp(); };
+  await clickField();
+  await page.key('a', { ctrl: true });
+  await page.type('abc');
+  for (const [selector, fx, fy] of [['#reportText', 0.5, 0.5], ['viewport', 0.02, 0.98], ['#reportTitle', 0.5, 0.5]]) {
+    await stopRun(page);  // the timer of the half-started run
+    await clickField();
+    await page.key('Enter');  // starts, and the report opens
+    await page.waitFor(() => document.getElementById('report').open, 'the report');
+    const p = await point(page, selector, fx, fy);
+    await page.mouseMove(p.x, p.y);
+    await page.mouseDown();
+    await page.mouseUp();
+    assert.notEqual(await page.evaluate(() => document.activeElement.id), 'reportOk', `a click on ${selector} took the focus`);
+    await page.key('Enter');
+    assert.equal(await reportOpen(page), false, `Enter after a click on ${selector}`);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit2', 'the focus is back in the field');
+  }
+  await stopRun(page);
+  assert.deepEqual(page.errors, [], 'errors in the page');
+  await checkPage(page);
+  await page.close();
+});
+
 // Chromium goes back a page when a sideways finger swipe scrolls nothing; the
 // page came after a first one here, so such a swipe would leave it.
 if (engine === 'chromium') {
   test('a sideways swipe anywhere stays on the page; the widened sheet still scrolls and a pinch still zooms', async () => {
     const page = await browser.newPage();
-    await page.native.goto('about:blank');
+    await page.blank();
     await page.goto(server.url);
     await watchReports(page);
     const left = [];
