@@ -60,6 +60,12 @@ class Page {
   mouseMove(x, y) { const p = this.at(x, y); return this.native.mouse.move(p.x, p.y); }
   mouseDown(button = 'left') { return this.native.mouse.down({ button }); }
   mouseUp(button = 'left') { return this.native.mouse.up({ button }); }
+  // A press and release of a mouse button at a point ({ x, y }).
+  async click(p, button = 'left') {
+    await this.mouseMove(p.x, p.y);
+    await this.mouseDown(button);
+    await this.mouseUp(button);
+  }
 
   // A key (by its name in Playwright's list), with Shift or Control held if asked.
   async key(key, { shift = false, ctrl = false } = {}) {

@@ -189,12 +189,6 @@ export function choose(r, s) {
   }
 }
 
-async function pressAt(page, p, button = 'left') {
-  await page.mouseMove(p.x, p.y);
-  await page.mouseDown(button);
-  await page.mouseUp(button);
-}
-
 async function pressKeys(page, list, shift) {
   for (const k of list) await page.key(k, { shift });
 }
@@ -206,7 +200,7 @@ export async function perform(page, a) {
   switch (a.do) {
     case 'closeReport': {
       const ok = await point(page, '#reportOk', 0.5, 0.5);
-      if (a.how === 'ok') { if (!ok) return false; await pressAt(page, ok); }
+      if (a.how === 'ok') { if (!ok) return false; await page.click(ok); }
       else if (a.how === 'copy then Enter') { await page.key('c', { ctrl: true }); await page.key('Enter'); }
       else await page.key(a.how);
       return true;
@@ -228,7 +222,7 @@ export async function perform(page, a) {
     }
     case 'click':
       if (a.double) await page.dblclick(at.x, at.y);
-      else await pressAt(page, at, a.button);
+      else await page.click(at, a.button);
       return true;
     case 'tap':
       await page.touchStart(at.x, at.y);
@@ -236,7 +230,7 @@ export async function perform(page, a) {
       await page.touchEnd();
       return true;
     case 'field':
-      await pressAt(page, await point(page, a.field, 0.5, 0.5));
+      await page.click(await point(page, a.field, 0.5, 0.5));
       await page.key('a', { ctrl: true });
       await page.type(a.text);
       if (a.enter) await page.key('Enter');
@@ -245,29 +239,29 @@ export async function perform(page, a) {
       const cell = await point(page, a.cell, 0.5, 0.5);
       if (!cell) return false;
       if (a.open === 'double') await page.dblclick(cell.x, cell.y);
-      else await pressAt(page, cell);
+      else await page.click(cell);
       if (a.open === 'F2') await page.key('F2');
       if (a.open !== 'type') await page.key('a', { ctrl: true });
       await page.type(a.text);
-      if (a.end === 'click away') await pressAt(page, await point(page, '#Form1', 0.9, 0.95));
+      if (a.end === 'click away') await page.click(await point(page, '#Form1', 0.9, 0.95));
       else await page.key(a.end);
       return true;
     }
     case 'sheetKeys': {
       const cell = await point(page, a.cell, 0.5, 0.5);
       if (!cell) return false;
-      await pressAt(page, cell);
+      await page.click(cell);
       await pressKeys(page, a.keys, a.shift);
       return true;
     }
     case 'menu': {
       if (a.by === 'finger') { await page.touchStart(at.x, at.y); await page.wait(700); await page.touchEnd(); }
-      else await pressAt(page, at, 'right');
+      else await page.click(at, 'right');
       if (a.choose.startsWith('#')) {
         const item = await point(page, a.choose, 0.5, 0.5);
-        if (item) await pressAt(page, item);
+        if (item) await page.click(item);
       } else if (a.choose === 'outside') {
-        await pressAt(page, await point(page, 'viewport', 0.98, 0.98));
+        await page.click(await point(page, 'viewport', 0.98, 0.98));
       } else {
         await pressKeys(page, a.choose.split(' '), false);
       }
@@ -352,7 +346,8 @@ export async function monkey({ browser, url, seed = 1, actions = 100, replay = n
           throw new Error(`the report stayed open after ${action.how}`);
         }
       } catch (e) {
-        return { fault: String(e && e.message || e), at: done, counts, seen, done };
+        const left = page.url() !== url ? ` (the page is now ${page.url()})` : '';
+        return { fault: String(e && e.message || e) + left, at: done, counts, seen, done };
       }
       see(before);
       if (verbose) {

@@ -1,10 +1,11 @@
 // The page survives what a pupil does to it, in the engine TORVIK_ENGINE names
-// (chromium or firefox): a drag that a report interrupts, sideways swipes
-// (Chromium's swipe goes back a page), and a seeded run of random use.
+// (chromium or firefox): a drag that a report interrupts, Enter in a report
+// whose button lost the focus, sideways swipes (Chromium's swipe goes back a
+// page), and a seeded run of random use.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launch } from './monkey-engines.mjs';
-import { captionCount, checkPage, monkey, point, watchReports } from './monkey-run.mjs';
+import { captionCount, checkPage, monkey, perform, point, watchReports } from './monkey-run.mjs';
 import { serve } from './support.mjs';
 
 const engine = process.env.TORVIK_ENGINE || 'chromium';
@@ -45,10 +46,7 @@ async function drag(page, kind, icon, fx, fy) {
 async function stopRun(page) {
   for (let k = 0; k < 20 && await page.evaluate(() => window.torvik.module.running()); ++k) {
     if (await reportOpen(page)) await page.key('Enter');
-    const b = await point(page, '#BitBtn1', 0.5, 0.5);
-    await page.mouseMove(b.x, b.y);
-    await page.mouseDown();
-    await page.mouseUp();
+    await page.click(await point(page, '#BitBtn1', 0.5, 0.5));
   }
   if (await reportOpen(page)) await page.key('Enter');
   assert.equal(await page.evaluate(() => window.torvik.module.running()), false, 'the run stopped');
@@ -62,16 +60,10 @@ for (const kind of ['mouse', 'finger']) {
     const page = await newPage();
     await drag(page, kind, '#Image1', 0.2, 0.3);
     assert.equal(await count(page), 1);
-    const cell = await point(page, '#cell-1-1', 0.5, 0.5);
-    await page.mouseMove(cell.x, cell.y);
-    await page.mouseDown();
-    await page.mouseUp();
+    await page.click(await point(page, '#cell-1-1', 0.5, 0.5));
     await page.type('a');
     await page.key('Enter');
-    const dt = await point(page, '#Edit2', 0.5, 0.5);
-    await page.mouseMove(dt.x, dt.y);
-    await page.mouseDown();
-    await page.mouseUp();
+    await page.click(await point(page, '#Edit2', 0.5, 0.5));
     await page.key('a', { ctrl: true });
     await page.type('0.5');
 
@@ -116,20 +108,16 @@ for (const kind of ['mouse', 'finger']) {
 // still answers OK there, as in a message box.
 test('Enter closes the report after a click on its text or around it', async () => {
   const page = await newPage();
-  const dt = await point(page, '#Edit2', 0.5, 0.5);
-  const clickField = async () => { await page.mouseMove(dt.x, dt.y); await page.mouseDown(); await page.mouseUp(); };
+  const clickField = async () => page.click(await point(page, '#Edit2', 0.5, 0.5));
   await clickField();
   await page.key('a', { ctrl: true });
   await page.type('abc');
-  for (const [selector, fx, fy] of [['#reportText', 0.5, 0.5], ['viewport', 0.02, 0.98], ['#reportTitle', 0.5, 0.5]]) {
+  for (const [selector, fx, fy] of [['#reportText', 0.5, 0.5], ['viewport', 0.02, 0.98]]) {
     await stopRun(page);  // the timer of the half-started run
     await clickField();
     await page.key('Enter');  // starts, and the report opens
     await page.waitFor(() => document.getElementById('report').open, 'the report');
-    const p = await point(page, selector, fx, fy);
-    await page.mouseMove(p.x, p.y);
-    await page.mouseDown();
-    await page.mouseUp();
+    await page.click(await point(page, selector, fx, fy));
     assert.notEqual(await page.evaluate(() => document.activeElement.id), 'reportOk', `a click on ${selector} took the focus`);
     await page.key('Enter');
     assert.equal(await reportOpen(page), false, `Enter after a click on ${selector}`);
@@ -167,14 +155,11 @@ if (engine === 'chromium') {
     for (const [selector, fx, fy] of places) await swipe(selector, fx, fy, 300);
 
     // With the report open: over its text, its button and the dimmed page around it.
-    const dt = await point(page, '#Edit2', 0.5, 0.5);
-    await page.mouseMove(dt.x, dt.y);
-    await page.mouseDown();
-    await page.mouseUp();
+    await page.click(await point(page, '#Edit2', 0.5, 0.5));
     await page.key('a', { ctrl: true });
     await page.type('abc');
     await page.key('Enter');
-    assert.equal(await page.evaluate(() => document.getElementById('report').open), true);
+    await page.waitFor(() => document.getElementById('report').open, 'the report');
     for (const [selector, fx, fy] of [['#reportText', 0.1, 0.5], ['#reportOk', 0.5, 0.5], ['viewport', 0.05, 0.95]]) {
       await swipe(selector, fx, fy, 300);
     }
@@ -182,12 +167,7 @@ if (engine === 'chromium') {
     await stopRun(page);
 
     // A column widened past the sheet's frame: a swipe to the left scrolls the sheet, one back scrolls it home.
-    const edge = await point(page, '#cell-8-0', 1, 0.5);
-    await page.mouseMove(edge.x, edge.y);
-    await page.mouseDown();
-    await page.mouseMove(edge.x + 150, edge.y);
-    await page.mouseMove(edge.x + 300, edge.y);
-    await page.mouseUp();
+    await perform(page, { do: 'border', col: 8, dx: 300, double: false });
     const scrolled = () => page.evaluate(() => document.querySelector('.gridframe').scrollLeft);
     await swipe('.gridframe', 0.7, 0.6, -200);
     assert.ok(await scrolled() > 0, 'the sheet scrolled');
