@@ -14,7 +14,8 @@ export function launchFirefox() {
     browser: 'firefox',
     executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
     headless: true,
-    protocolTimeout: 60000,
+    protocolTimeout: 180000,
+    timeout: 180000,  // its start on a busy machine
   });
 }
 

@@ -115,8 +115,10 @@ test('Enter closes the report after a click on its text or around it', async () 
   for (const [selector, fx, fy] of [['#reportText', 0.5, 0.5], ['viewport', 0.02, 0.98]]) {
     await stopRun(page);  // the timer of the half-started run
     await clickField();
-    await page.key('Enter');  // starts, and the report opens
-    await page.waitFor(() => document.getElementById('report').open, 'the report');
+    const reports = await page.evaluate(() => window.torvik.reports);
+    await page.key('Enter');  // starts, and the report opens: the same Enter does not close it
+    assert.equal(await reportOpen(page), true, 'the report of the start');
+    assert.equal(await page.evaluate(() => window.torvik.reports), reports + 1, 'one report');
     await page.click(await point(page, selector, fx, fy));
     assert.notEqual(await page.evaluate(() => document.activeElement.id), 'reportOk', `a click on ${selector} took the focus`);
     await page.key('Enter');
