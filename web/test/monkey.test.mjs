@@ -125,6 +125,12 @@ test('Enter closes the report after a click on its text or around it', async () 
     assert.equal(await reportOpen(page), false, `Enter after a click on ${selector}`);
     assert.equal(await page.evaluate(() => document.activeElement.id), 'Edit2', 'the focus is back in the field');
   }
+  // At once after a click opened it, Enter on OK answers it too.
+  await stopRun(page);
+  await page.click(await point(page, '#BitBtn1', 0.5, 0.5));
+  assert.equal(await reportOpen(page), true);
+  await page.key('Enter');
+  assert.equal(await reportOpen(page), false, 'Enter at once after the report opened');
   await stopRun(page);
   assert.deepEqual(page.errors, [], 'errors in the page');
   await checkPage(page);
