@@ -67,11 +67,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Playwright's driver (no browser of its own: the tests use Debian's chromium)
-# and axe, as the lockfile pins them; again only when they are not there yet.
+# Playwright's driver and puppeteer-core (no browser of their own: the tests use
+# Debian's chromium and firefox-esr) and axe, as the lockfile pins them; again
+# only when they are not there yet.
 if [ "$what" = test ]; then
   cd "$(dirname "$0")/../web/test"
-  if [ ! -d node_modules/playwright-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
+  if [ ! -d node_modules/playwright-core ] || [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --no-audit --no-fund --loglevel=error
   fi
 fi

@@ -8,7 +8,7 @@ import { hideHint } from './hints.js';
 import { scale } from './scaling.js';
 import { elements, field, module } from './state.js';
 
-let drag = null;  // { source, pointer, node, ghost, finger, over, accept } while a drag is on
+let drag = null;  // { source, pointer, node, ghost, finger, over, accept, unlisten } while a drag is on
 
 // CSS px between a finger and the copy's lower right corner, across and down.
 const FingerGap = 16;
@@ -42,18 +42,17 @@ export function beginDrag(e, source, canvas) {
   ghost.getContext('2d').drawImage(canvas, 0, 0);
   ghost.style.transform = 'scale(' + scale.css + ')';
   document.body.appendChild(ghost);
-  drag = { source, pointer: e.pointerId, node, ghost, finger: e.pointerType === 'touch', over: false, accept: false };
-  const move = (ev) => { if (ev.pointerId === drag.pointer) dragMove(ev); };
-  const end = (ev) => {
-    if (!drag || ev.pointerId !== drag.pointer) return;
-    node.removeEventListener('pointermove', move);
-    node.removeEventListener('pointerup', end);
-    node.removeEventListener('pointercancel', end);
-    dragEnd(ev, ev.type === 'pointerup');
+  const d = { source, pointer: e.pointerId, node, ghost, finger: e.pointerType === 'touch', over: false, accept: false, unlisten: null };
+  const move = (ev) => { if (ev.pointerId === d.pointer) dragMove(ev); };
+  const end = (ev) => { if (ev.pointerId === d.pointer) dragEnd(ev, ev.type === 'pointerup'); };
+  // The drag's listeners and its hold on the pointer go with the drag, however it ends.
+  const types = { pointermove: move, pointerup: end, pointercancel: end, lostpointercapture: end };
+  for (const type in types) node.addEventListener(type, types[type]);
+  d.unlisten = () => {
+    for (const type in types) node.removeEventListener(type, types[type]);
+    if (node.hasPointerCapture(d.pointer)) node.releasePointerCapture(d.pointer);
   };
-  node.addEventListener('pointermove', move);
-  node.addEventListener('pointerup', end);
-  node.addEventListener('pointercancel', end);
+  drag = d;
   dragMove(e);
 }
 
@@ -79,6 +78,7 @@ function dragMove(e) {
 function stopDrag() {
   const d = drag;
   drag = null;
+  d.unlisten();
   d.ghost.remove();
   d.node.style.cursor = '';
   return d;

@@ -41,4 +41,16 @@ export function listenForReport() {
       if (navigator.clipboard) navigator.clipboard.writeText(byId('reportText').textContent).catch(() => {});
     }
   });
+  // Enter answers OK as in a message box, also when a click on the text or
+  // around the box has taken the focus from the button, and on the button
+  // itself (Firefox lets an Enter that comes soon after the box opened pass
+  // without pressing it); not the Enter whose press (in a field, the default
+  // button) opened the report.
+  const whileOpen = new WeakSet();
+  window.addEventListener('keydown', (e) => { if (dialog.open) whileOpen.add(e); }, true);
+  window.addEventListener('keydown', (e) => {
+    if (!whileOpen.has(e) || !dialog.open || e.key !== 'Enter' || e.isComposing) return;
+    e.preventDefault();
+    dialog.close();
+  });
 }
