@@ -183,13 +183,18 @@ if (compiling) {
 }
 export const separator = decimalSeparator();
 
-// The frame at the place and size of the window to come.
+// The frame at the place and size of the window to come, until the window
+// comes (main.js then keeps the window fitted).
+let fitWhileLoading = null;
 import('./scaling.js').then(({ fit }) => {
+  if (!byId('loading')) return;
   fit();
+  fitWhileLoading = fit;
   window.addEventListener('resize', fit);
 }, () => {});  // a file that did not load says so on main.js's script element
 
 // The window is ready: its controls take the loading text's place.
 export function leaveLoading() {
   byId('loading').remove();
+  if (fitWhileLoading) window.removeEventListener('resize', fitWhileLoading);
 }

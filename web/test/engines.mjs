@@ -95,17 +95,23 @@ async function pressWithModifiers(keyboard, key) {
   for (const m of parts.reverse()) await keyboard.up(m);
 }
 
-export async function firefox() {
+// Debian's Firefox ESR, headless, over WebDriver BiDi (no geckodriver needed);
+// `timeouts` are puppeteer's launch options protocolTimeout and timeout.
+export async function launchFirefox(timeouts) {
   const { default: puppeteer } = await import('puppeteer-core');
-  const b = await puppeteer.launch({
+  return puppeteer.launch({
     browser: 'firefox',
     executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
     headless: true,
-    protocolTimeout: 60000,
+    ...timeouts,
     // No updates, studies or telemetry reaching for the network by themselves.
     extraPrefsFirefox: { 'app.update.enabled': false, 'app.normandy.enabled': false,
                          'datareporting.policy.dataSubmissionEnabled': false, 'browser.shell.checkDefaultBrowser': false },
   });
+}
+
+export async function firefox() {
+  const b = await launchFirefox({ protocolTimeout: 60000 });
   return {
     name: 'firefox',
     async open(url) {

@@ -3,21 +3,11 @@
 // through puppeteer-core over WebDriver BiDi. A page here offers what a person
 // does (mouse, finger, keys, reload) in whole CSS pixels, which both engines
 // deliver as given, and collects the errors the page throws.
-import puppeteer from 'puppeteer-core';
+import { launchFirefox } from './engines.mjs';
 import { browser as chromiumBrowser } from './support.mjs';
 
 export const engines = ['chromium', 'firefox'];
 
-// Debian's Firefox ESR, headless, over WebDriver BiDi; no geckodriver needed.
-export function launchFirefox() {
-  return puppeteer.launch({
-    browser: 'firefox',
-    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-    headless: true,
-    protocolTimeout: 180000,
-    timeout: 180000,  // its start on a busy machine
-  });
-}
 
 const ready = () => document.documentElement.dataset.ready === 'true' || document.documentElement.dataset.failed;
 
@@ -143,7 +133,7 @@ export async function launch(engine) {
     };
   }
   if (engine === 'firefox') {
-    const b = await launchFirefox();
+    const b = await launchFirefox({ protocolTimeout: 180000, timeout: 180000 });  // its start on a busy machine
     return {
       engine,
       async newPage({ width = 1024, height = 768 } = {}) {
