@@ -3,9 +3,7 @@
 // first of the page's scripts and
 //   - downloads torvik.wasm, showing how much has arrived, and compiles it
 //     while it arrives (torvik.js instantiates what is compiled here, see
-//     web/start_loading.js), and meanwhile looks up the language's number
-//     format (the browser's first Intl call loads its locale data, which
-//     takes a while);
+//     web/start_loading.js);
 //   - when the page cannot start (a file that does not load, a browser
 //     without WebAssembly, an error while starting), says in the frame what
 //     happened and what to do.
@@ -181,7 +179,6 @@ if (compiling) {
   compiling.catch(fail);
   window.torvikCompiling = compiling;
 }
-export const separator = decimalSeparator();
 
 // The frame at the place and size of the window to come, until the window
 // comes (main.js then keeps the window fitted).

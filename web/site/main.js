@@ -6,7 +6,8 @@
 // the report's text) is asked of the module, which runs the same window
 // behaviour as the desktop program.
 //
-// This module starts the page. The parts, one module each:
+// This module starts the page. The parts, one module each (the page gets
+// them bundled into one file with this one, web/tools/finish_site.mjs):
 //   state.js     what the parts share: the module, the layout, the elements, window.torvik
 //   dom.js       small helpers on elements
 //   controls.js  the window's elements, built from the layout
@@ -28,7 +29,7 @@ import { build } from './controls.js';
 import { byId } from './dom.js';
 import { listenForHints } from './hints.js';
 import { listenForKeys } from './keyboard.js';
-import { decimalSeparator, fail, leaveLoading, LoadError, separator } from './loading.js';
+import { decimalSeparator, fail, leaveLoading, LoadError } from './loading.js';
 import { listenForMenu } from './menu.js';
 import { keepForOffline } from './offline.js';
 import { paint } from './painting.js';
@@ -41,9 +42,13 @@ import { view } from './view.js';
 async function start() {
   // loading.js and torvik.js, which run before this one, have started
   // making the module (web/start_loading.js): it compiled while the page's
-  // modules arrived and the language's number format was looked up.
+  // scripts arrived.
   if (!window.torvikLoading) throw new LoadError('network', 'torvik.js did not load');
   const loaded = await window.torvikLoading;
+  // Looked up once the module is there: the browser's first Intl call loads
+  // its locale data, which held the page's first scripts back while the
+  // module was still on its way.
+  const separator = decimalSeparator();
   loaded.setDecimalSeparator(separator);
   begin(loaded, loaded.layout());
   leaveLoading();

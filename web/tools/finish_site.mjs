@@ -1,43 +1,58 @@
 // Puts the page's folder together after the module is linked: copies the
-// static files (the page, its script modules, its style), draws the
+// static files (the page, its style, the first script), bundles the script
+// modules from main.js into one (Debian's esbuild), draws the
 // home-screen icons from the program's icon (its pixels come from the module,
 // as the page's pictures do), and writes the service worker with the list of
 // files and a version made from their contents. The folder keeps nothing
 // else: a file taken out of the sources goes from it too, and so from the
 // service worker's list.
 //
-//   node finish_site.mjs SOURCE_DIR SITE_DIR
+//   node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
 
-const [source, site] = process.argv.slice(2);
-if (!source || !site) {
-  console.error('usage: node finish_site.mjs SOURCE_DIR SITE_DIR');
+const [source, site, esbuild] = process.argv.slice(2);
+if (!source || !site || !esbuild) {
+  console.error('usage: node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD');
   process.exit(2);
 }
 
+// main.js and the modules it imports arrive as one file: one request instead
+// of one a module, which starts the page sooner. loading.js, the page's first
+// script, runs before the bundle and stays a module of its own, and so do the
+// modules it loads too (scaling.js and what that imports), so that the page
+// holds one instance of each.
+const entry = 'main.js';
+const first = 'loading.js';
+const sharedWithFirst = ['scaling.js', 'dom.js'];
+const isModule = (name) => name.endsWith('.js');
+const ownFiles = (name) => !isModule(name) || name === first || sharedWithFirst.includes(name);
+
 const linkerFiles = ['torvik.js', 'torvik.wasm'];
 const iconSizes = [192, 512];
-const pageFiles = new Set(linkerFiles.concat(iconSizes.map((size) => `icon-${size}.png`), 'sw.js'));
+const pageFiles = new Set(linkerFiles.concat(iconSizes.map((size) => `icon-${size}.png`), 'sw.js', entry));
 for (const name of readdirSync(source)) {
-  if (name.endsWith('.in')) continue;
+  if (name.endsWith('.in') || !ownFiles(name)) continue;
   copyFileSync(join(source, name), join(site, name));
   pageFiles.add(name);
 }
+const bundled = spawnSync(esbuild, [join(source, entry), '--bundle', '--format=esm', '--charset=utf8', '--log-level=warning',
+                                    ...[first, ...sharedWithFirst].map((n) => `--external:./${n}`),
+                                    `--outfile=${join(site, entry)}`], { encoding: 'utf8' });
+if (bundled.error || bundled.status !== 0) throw new Error(`esbuild: ${bundled.error ? bundled.error.message : bundled.stderr}`);
 for (const name of readdirSync(site)) if (!pageFiles.has(name)) rmSync(join(site, name), { recursive: true });
 
-// The page asks for all its script modules (web/site/*.js) at once, not one
-// level of imports after the other.
+// The page asks for the modules the first script and the bundle share while
+// it loads them, not after.
 const page = readFileSync(join(site, 'index.html'), 'utf8');
 const marker = /^<!-- modulepreload: .* -->$/m;
 if (!marker.test(page)) throw new Error('index.html: no modulepreload marker');
-const entries = [...page.matchAll(/<script type="module" src="([^"]+)">/g)].map((m) => m[1]);
-const modules = readdirSync(source).filter((n) => n.endsWith('.js') && !entries.includes(n)).sort();
 writeFileSync(join(site, 'index.html'),
-              page.replace(marker, modules.map((n) => `<link rel="modulepreload" href="${n}">`).join('\n')));
+              page.replace(marker, sharedWithFirst.map((n) => `<link rel="modulepreload" href="${n}">`).join('\n')));
 
 // PNG, 8-bit RGBA, no interlace.
 function png(width, height, rgba) {
