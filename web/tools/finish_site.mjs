@@ -24,11 +24,19 @@ if (!source || !site || !esbuild) {
 // main.js and the modules it imports arrive as one file: one request instead
 // of one a module, which starts the page sooner. loading.js, the page's first
 // script, runs before the bundle and stays a module of its own, and so do the
-// modules it loads too (scaling.js and what that imports), so that the page
-// holds one instance of each.
+// modules it loads itself (and what they import), so that the page holds one
+// instance of each.
 const entry = 'main.js';
 const first = 'loading.js';
-const sharedWithFirst = ['scaling.js', 'dom.js'];
+const importsOf = (name) => [...readFileSync(join(source, name), 'utf8')
+  .matchAll(/(?:\bfrom\s*|\bimport\s*\(\s*)['"]\.\/([\w-]+\.js)['"]/g)].map((m) => m[1]);
+const sharedWithFirst = [];
+for (const queue = importsOf(first); queue.length;) {
+  const name = queue.shift();
+  if (sharedWithFirst.includes(name)) continue;
+  sharedWithFirst.push(name);
+  queue.push(...importsOf(name));
+}
 const isModule = (name) => name.endsWith('.js');
 const ownFiles = (name) => !isModule(name) || name === first || sharedWithFirst.includes(name);
 
