@@ -160,17 +160,6 @@ document.addEventListener('error', (e) => {
   if (e.target instanceof HTMLScriptElement) fail(new LoadError('network', `${e.target.getAttribute('src')} could not be loaded`));
 }, true);
 
-// The decimal symbol of the browser's language, as the desktop program
-// takes it from the regional settings.
-export function decimalSeparator() {
-  try {
-    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
-    return part && part.value ? part.value : '.';
-  } catch (e) {
-    return '.';
-  }
-}
-
 // torvik.js, which runs next, takes what is compiled here (web/start_loading.js).
 // The one-file page carries the WebAssembly inside it, and torvik.js, which
 // ran before, has made the module from that: nothing to download.

@@ -29,7 +29,7 @@ import { build } from './controls.js';
 import { byId } from './dom.js';
 import { listenForHints } from './hints.js';
 import { listenForKeys } from './keyboard.js';
-import { decimalSeparator, fail, leaveLoading, LoadError } from './loading.js';
+import { fail, leaveLoading, LoadError } from './loading.js';
 import { listenForMenu } from './menu.js';
 import { keepForOffline } from './offline.js';
 import { paint } from './painting.js';
@@ -38,6 +38,17 @@ import { fit, keepFitting } from './scaling.js';
 import { begin, elements, layout, module, status } from './state.js';
 import { buildTouchTargets, placeTouchTargets } from './targets.js';
 import { view } from './view.js';
+
+// The decimal symbol of the browser's language, as the desktop program
+// takes it from the regional settings.
+function decimalSeparator() {
+  try {
+    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
+    return part && part.value ? part.value : '.';
+  } catch (e) {
+    return '.';
+  }
+}
 
 async function start() {
   // loading.js and torvik.js, which run before this one, have started

@@ -8,12 +8,12 @@
 // service worker's list.
 //
 //   node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD
-import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { deflateSync } from 'node:zlib';
+import { bundle } from './bundle.mjs';
 
 const [source, site, esbuild] = process.argv.slice(2);
 if (!source || !site || !esbuild) {
@@ -48,10 +48,8 @@ for (const name of readdirSync(source)) {
   copyFileSync(join(source, name), join(site, name));
   pageFiles.add(name);
 }
-const bundled = spawnSync(esbuild, [join(source, entry), '--bundle', '--format=esm', '--charset=utf8', '--log-level=warning',
-                                    ...[first, ...sharedWithFirst].map((n) => `--external:./${n}`),
-                                    `--outfile=${join(site, entry)}`], { encoding: 'utf8' });
-if (bundled.error || bundled.status !== 0) throw new Error(`esbuild: ${bundled.error ? bundled.error.message : bundled.stderr}`);
+bundle(esbuild, join(source, entry), ['--format=esm', ...[first, ...sharedWithFirst].map((n) => `--external:./${n}`),
+                                      `--outfile=${join(site, entry)}`]);
 for (const name of readdirSync(site)) if (!pageFiles.has(name)) rmSync(join(site, name), { recursive: true });
 
 // The page asks for the modules the first script and the bundle share while

@@ -11,7 +11,7 @@
 //
 //   node one_file.mjs SITE_DIR ESBUILD OUTPUT_HTML
 //     SITE_DIR   the finished site (web/tools/finish_site.mjs)
-import { spawnSync } from 'node:child_process';
+import { bundle } from './bundle.mjs';
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -23,10 +23,7 @@ if (!site || !esbuild || !output) {
 }
 
 // The script modules from main.js on, as one script; strict, as modules are.
-const bundled = spawnSync(esbuild, [join(site, 'main.js'), '--bundle', '--format=iife', '--charset=utf8',
-                                    '--banner:js="use strict";', '--log-level=warning'],
-                          { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 });
-if (bundled.error || bundled.status !== 0) throw new Error(`esbuild: ${bundled.error ? bundled.error.message : bundled.stderr}`);
+const bundled = bundle(esbuild, join(site, 'main.js'), ['--format=iife', '--banner:js="use strict";']);
 
 // An inline script ends at the first "</script" whatever it stands in, and
 // "<!--" changes how the rest is read: neither may occur in one.
@@ -37,7 +34,7 @@ function inline(tag, text, name) {
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
 const wasm = readFileSync(join(site, 'torvik.wasm')).toString('base64');
-const scripts = [`var torvikWasm = "${wasm}";\n` + readFileSync(join(site, 'torvik.js'), 'utf8'), bundled.stdout];
+const scripts = [`var torvikWasm = "${wasm}";\n` + readFileSync(join(site, 'torvik.js'), 'utf8'), bundled];
 const style = readFileSync(join(site, 'torvik.css'), 'utf8');
 const icon = 'data:image/png;base64,' + readFileSync(join(site, 'icon-192.png')).toString('base64');
 const policy = ["default-src 'none'", `script-src ${scripts.map(hash).join(' ')} 'wasm-unsafe-eval'`,
