@@ -7,7 +7,7 @@
 import { scale } from './scaling.js';
 import { elements, layout, module } from './state.js';
 
-const TouchTarget = 44;  // CSS px
+export const TouchTarget = 44;  // CSS px
 const Step = 0.25;       // layout px a side grows at a time
 
 const targets = [];  // { node, core, area, hit }

@@ -153,10 +153,11 @@ async function checkTargets(page, scale) {
                 `${name}: ${area.width}×${area.height}, with room past its ${side} side (${JSON.stringify(hit)})`);
     });
     // What the window has room for: the icons whole from 1.2× up (a tablet
-    // upright), the check boxes' rows at least 24 px high from 1× up.
-    if (targets[name] === 'icon' && scale >= 1.2) {
-      assert.ok(area.width >= TouchTarget - 0.5 && area.height >= TouchTarget - 0.5, `${name}: ${area.width}×${area.height} at ${scale}×`);
-    }
+    // upright), the check boxes' rows whole from 1.5× up (a tablet on its
+    // side) and at least 24 px high from 1× up.
+    const whole = area.width >= TouchTarget - 0.5 && area.height >= TouchTarget - 0.5;
+    if (targets[name] === 'icon' && scale >= 1.2) assert.ok(whole, `${name}: ${area.width}×${area.height} at ${scale}×`);
+    if (targets[name] === 'check' && scale >= 1.5) assert.ok(whole, `${name}: ${area.width}×${area.height} at ${scale}×`);
     if (targets[name] === 'check' && scale >= 1) {
       assert.ok(area.width >= TouchTarget && area.height >= 24, `${name}: ${area.width}×${area.height} at ${scale}×`);
     }
