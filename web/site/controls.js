@@ -67,12 +67,12 @@ function makeRoomForFingers(placed, column, clientHeight) {
   }
   if (!stack.length) return;
   let missing = Math.ceil(bottom(stack[0]) - ((bottom(first) + second.top) / 2 - row));
-  // gaps[i]: between stack[i] and the control above it.
-  const gaps = stack.slice(0, -1).map((c, i) => c.top - bottom(stack[i + 1]));
-  const taken = gaps.map(() => 0);
+  // spare[i]: what the gap between stack[i] and the control above it can give.
+  const spare = stack.slice(0, -1).map((c, i) => c.top - bottom(stack[i + 1]) - LeastGap);
+  const taken = spare.map(() => 0);
+  const left = (i) => (i < 0 ? 0 : spare[i] - taken[i]);
   for (; missing > 0; --missing) {
-    let widest = -1;
-    gaps.forEach((g, i) => { if (g - taken[i] > LeastGap && (widest < 0 || g - taken[i] > gaps[widest] - taken[widest])) widest = i; });
+    const widest = spare.reduce((w, _, i) => (left(i) > left(w) ? i : w), -1);
     if (widest < 0) break;  // no room left above: the rows stay shorter
     ++taken[widest];
   }

@@ -8,7 +8,6 @@ import { browser as chromiumBrowser } from './support.mjs';
 
 export const engines = ['chromium', 'firefox'];
 
-
 const ready = () => document.documentElement.dataset.ready === 'true' || document.documentElement.dataset.failed;
 
 async function started(page) {
