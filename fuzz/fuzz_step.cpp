@@ -24,6 +24,7 @@
 #include "fakes.h"
 #include "fuzz_support.h"
 #include "numbertext.h"
+#include "particleview.h"
 #include "simulation.h"
 
 namespace {
@@ -200,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // reads typed over.
     FakeSheet sheet;
     for (int k = 0; k < ParticleCount; ++k) {
-        Particles[k].ShowRow(k, sheet);
+        ShowRow(Particles[k], k, sheet);
         for (const int col : kReadColumns)
             if (in.ConsumeIntegralInRange(0, 3) == 0) sheet.SetCells(col, k + 1, MakeText(in, sep));
     }
