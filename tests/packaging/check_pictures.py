@@ -6,7 +6,8 @@ one palette index per pixel, row 0 at the top), and the button's glyph strip
 must follow the play/pause rule computed here. The application icon only gets
 a sanity check (size, palette colours). Exits non-zero on any difference.
 
-Usage: scripts/check_pictures.py [resources-dir]
+Usage: tests/packaging/check_pictures.py [resources-dir]
+(CTest runs it as packaging.pictures.)
 """
 import os
 import re
@@ -169,7 +170,7 @@ def check_app_icon(directory, errors):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    directory = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
+    directory = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")
     errors = []
     check_icon(directory, "positron.xpm", POSITRON, errors)
     check_icon(directory, "electron.xpm", ELECTRON, errors)
