@@ -142,6 +142,15 @@ val Layout() {
     return out;
 }
 
+// The texts the page shows that are neither the layout's nor the window's
+// captions and reports.
+val Texts() {
+    val out = val::object();
+    out.set("menuName", std::string(texts::MenuName));
+    out.set("reportOk", std::string(texts::ReportOk));
+    return out;
+}
+
 // Builds the window over the page's view. The decimal symbol comes first: the
 // default texts show with it.
 void Open(val view, const std::string& decimalSeparator) {
@@ -262,6 +271,7 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::constant("ApplicationIcon", std::string(ApplicationIcon));
 
     emscripten::function("layout", &Layout);
+    emscripten::function("texts", &Texts);
     emscripten::function("picture", &Picture);
     emscripten::function("glyph", &Glyph);
     emscripten::function("fieldIcon", &FieldIcon);

@@ -6,6 +6,7 @@
 
 #include "errors.h"
 #include "layout.h"
+#include "particle.h"
 #include "pictures.h"
 #include "sheet.h"
 
@@ -82,6 +83,15 @@ TEST(Sheet, OnlyValueCellsOfTheRowsShownTakeTextWhileEnabled) {
         EXPECT_EQ(SheetCellEditable(c.col, c.row, c.rowCount, c.enabled), c.editable)
             << "col " << c.col << " row " << c.row << " of " << c.rowCount << (c.enabled ? "" : " locked");
     EXPECT_EQ(Unit1Layout().Control("StringGrid1").ColCount, SheetColCount) << "the layout's sheet has the columns";
+}
+
+// The walls the particles stop at are the field's size less an icon's: a
+// field made larger or smaller in the layout needs FieldMaxX and FieldMaxY too.
+TEST(Layout, TheWallsFollowTheFieldAndTheIcon) {
+    const TControlLayout& field = Unit1Layout().Control("Image3");
+    const TPicture& icon = IconPicture(TIcon::Positron);
+    EXPECT_EQ(Extended(field.Bounds.Width - icon.Width), FieldMaxX);
+    EXPECT_EQ(Extended(field.Bounds.Height - icon.Height), FieldMaxY);
 }
 
 TEST(Layout, HintsAndNamesForAssistiveTechnology) {
