@@ -22,7 +22,7 @@
 // particles are copied onto, or none, when the window's colour shows. The page
 // repaints it from the drawing done since its last frame (a few icons a tick)
 // and takes the whole picture only when that list has grown long.
-class TWebField : public TImageControl {
+class TWebField final : public TImageControl {
 public:
     TWebField(int width, int height, TWebView& view);
     void Clear() override;
@@ -64,14 +64,14 @@ private:
 };
 
 // An icon that is only a drag source (Image1, Image2).
-class TWebIcon : public TImageControl {
+class TWebIcon final : public TImageControl {
 public:
     void Clear() override {}
     void DrawIcon(int, int, TIcon) override {}
 };
 
 // The particle sheet: texts per cell, kept whatever the row count.
-class TWebSheet : public TSheetControl {
+class TWebSheet final : public TSheetControl {
 public:
     TWebSheet(std::string name, int colCount, int rowCount, TWebView& view)
         : name_(std::move(name)), colCount_(colCount), rowCount_(rowCount), view_(view) {}
@@ -102,7 +102,7 @@ private:
     const std::string empty_;
 };
 
-class TWebEdit : public TEditControl {
+class TWebEdit final : public TEditControl {
 public:
     TWebEdit(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
     std::string Text() const override { return view_.Text(name_); }
@@ -113,7 +113,7 @@ private:
     TWebView& view_;
 };
 
-class TWebCheck : public TCheckControl {
+class TWebCheck final : public TCheckControl {
 public:
     TWebCheck(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
     bool Checked() const override { return view_.Checked(name_); }
@@ -123,7 +123,7 @@ private:
     TWebView& view_;
 };
 
-class TWebMenuItem : public TMenuItemControl {
+class TWebMenuItem final : public TMenuItemControl {
 public:
     TWebMenuItem(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
     void SetEnabled(bool enabled) override { view_.SetEnabled(name_, enabled); }
@@ -147,7 +147,7 @@ private:
     std::string caption_;
 };
 
-class TWebButton : public TButtonControl {
+class TWebButton final : public TButtonControl {
 public:
     void ShowRunning(bool running) override { running_ = running; }
     bool Running() const { return running_; }
@@ -166,7 +166,7 @@ private:
     TWebView& view_;
 };
 
-class TWebForm1 : public TControlFactory {
+class TWebForm1 final : public TControlFactory {
 public:
     // Builds the window's controls from the layout over `view` and the
     // behaviour on them; the application's title and report go to the page.
