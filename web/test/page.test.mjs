@@ -358,9 +358,21 @@ test('hints show after a rest, the nearest control\'s or the window\'s', async (
                  ['#Image1', '陽電子：画面上方にドラッグ&ドロップ']];
   for (const [selector, text] of cases) {
     const p = await centre(page, selector);
-    await page.mouseMove(p.x, p.y);
-    await pw.waitForTimeout(200);
-    assert.equal(await pw.locator('#hint').isVisible(), false, `${selector}: not before 500 ms`);
+    // The look 200 ms after the pointer came to rest says something only if
+    // it came within 500 ms: on a busy machine it may not, and the pointer
+    // goes away and comes to rest there again.
+    for (let attempt = 1; ; ++attempt) {
+      const moved = Date.now();
+      await page.mouseMove(p.x, p.y);
+      await pw.waitForTimeout(200);
+      const early = await pw.locator('#hint').isVisible();
+      if (Date.now() - moved < 500) {
+        assert.equal(early, false, `${selector}: not before 500 ms`);
+        break;
+      }
+      assert.ok(attempt < 10, `${selector}: ${attempt} looks, none within 500 ms of the rest`);
+      await page.mouseMove(1000, 700);
+    }
     await pw.waitForTimeout(500);
     assert.equal(await pw.locator('#hint').textContent(), text, selector);
     assert.equal(await pw.locator('#hint').isVisible(), true);
