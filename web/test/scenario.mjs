@@ -1,5 +1,5 @@
-// One scenario of the page, written once and run by every browser engine
-// (engines.mjs), on the served page and on the one-file page opened from a
+// One scenario of the page, written once (through driver.mjs) and run by
+// every browser engine (engines.mjs), on the served page and on the one-file page opened from a
 // file: a start with no error, drops up to the ninth, ticks whose sheet is the
 // native program's to the last digit, a bad dt with its report and the
 // half-started run, the menu, the keyboard's order and a particle placed
@@ -46,8 +46,8 @@ function nativeSheet(args) {
 
 // ---- the scenario -------------------------------------------------------------
 
-// makeEngine: one of engines.mjs's; options.touch: whether its touch actions
-// arrive as touch. Each part opens the page afresh.
+// makeEngine: one of engines.mjs's (chromium, firefox, webkit); options.touch:
+// whether its touch actions arrive as touch. Each part opens the page afresh.
 export function scenario(makeEngine, options = {}) {
   const served = servedPages(makeEngine);
 
