@@ -66,8 +66,8 @@ struct TForm1Controls {
 };
 
 // Makes every control of the layout, in its order, then the menu's items,
-// through the factory. Throws Exception when a control of the table is not in
-// the layout or is of another kind.
+// through the factory, and keeps those of the table. One the layout does not
+// have, or has as another kind, stays null: TForm1 then throws Exception.
 TForm1Controls MakeControls(TControlFactory& factory);
 
 class TForm1 {
