@@ -108,7 +108,9 @@ def expect(condition, message, shot=None):
 
 
 def icon_at(shot, corner, icon):
-    """None when the 16x16 square at corner (client pixels) equals icon, else why not."""
+    """None when the 16x16 square at corner (client pixels; a control's top-left corner
+    when given a control) equals icon, else why not."""
+    corner = (corner[0], corner[1])
     wrong = []
     for r in range(ICON):
         for c in range(ICON):

@@ -58,7 +58,6 @@ HARMLESS = [
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: (Address|Leak|Undefined)")
 
 
-
 def drag_source(kind):
     """Where a drag of the positron or the electron icon starts: the icon's middle."""
     return (FORM.Image1 if kind == "positron" else FORM.Image2).centre
