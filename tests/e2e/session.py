@@ -20,7 +20,7 @@ import time
 import x11
 from failure import Failure
 from layout import FORM
-from screen import Shot, expect, icon_at, save_png
+from screen import Shot, expect, icon_at, particle_pictures, save_png
 
 SCREEN = (1024, 768)  # the X server's screen unless a test asks for another
 COUNT_PREFIX = "トルヴィク - 粒子数："  # the caption with particles on the field (TForm1::CountPrefix)
@@ -35,6 +35,19 @@ def missing_tool():
     """The first X tool the tests drive that is not installed, or None."""
     return next((t for t in ("Xvfb", "xdotool", "convert", "xwininfo", "xprop", "xclip", "openbox")
                  if shutil.which(t) is None), None)
+
+
+def set_up_run(resources, artefacts):
+    """Before the first session of a run: the X tools the tests drive are installed, the
+    artefacts folder exists, the layout is read from resources. Returns the positron's and
+    the electron's pictures, or None after saying which tool is missing."""
+    tool = missing_tool()
+    if tool:
+        print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
+        return None
+    os.makedirs(artefacts, exist_ok=True)
+    FORM.load(resources)
+    return particle_pictures(resources)
 
 
 class Session:

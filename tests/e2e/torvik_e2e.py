@@ -26,7 +26,6 @@ go to the artefacts directory.
 
 import argparse
 import os
-import pathlib
 import sys
 import tempfile
 import time
@@ -34,9 +33,9 @@ import time
 import window_tests
 import wm_tests
 from failure import Failure
-from layout import FORM
-from screen import expect, particle_pictures
-from session import SCREEN, Session, missing_tool
+from layout import DEFAULT_RESOURCES
+from screen import expect
+from session import SCREEN, Session, set_up_run
 
 TESTS = {
     "start_and_close": window_tests.test_start_and_close,
@@ -53,12 +52,12 @@ TESTS = {
 }
 
 
-def run(name, binary, artefacts, resources):
+def run(name, binary, artefacts, pictures):
     scaled = name == "wm_scaled_on_screen"
     session = Session(binary, artefacts, name, wm=name.startswith("wm_"),
                       screen=wm_tests.SCALED_SCREEN if scaled else SCREEN,
                       scale=wm_tests.SCALE if scaled else None)
-    session.positron, session.electron = particle_pictures(resources)
+    session.positron, session.electron = pictures
     started = time.monotonic()
     try:
         session.start_server()
@@ -80,21 +79,17 @@ def run(name, binary, artefacts, resources):
 
 
 def main():
-    here = pathlib.Path(__file__).resolve().parent
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True)
-    parser.add_argument("--resources", default=str(here.parent.parent / "resources"))
+    parser.add_argument("--resources", default=str(DEFAULT_RESOURCES))
     parser.add_argument("--artefacts", default=os.path.join(tempfile.gettempdir(), "torvik-e2e"))
     parser.add_argument("tests", nargs="+", choices=[*TESTS, "all"])
     args = parser.parse_args()
-    tool = missing_tool()
-    if tool:
-        print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
+    pictures = set_up_run(args.resources, args.artefacts)
+    if pictures is None:
         return 1
-    os.makedirs(args.artefacts, exist_ok=True)
-    FORM.load(args.resources)
     names = list(TESTS) if "all" in args.tests else args.tests
-    results = [run(n, os.path.abspath(args.binary), args.artefacts, args.resources) for n in names]
+    results = [run(n, os.path.abspath(args.binary), args.artefacts, pictures) for n in names]
     return 0 if all(results) else 1
 
 

@@ -40,10 +40,10 @@ HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e"))
 import x11  # noqa: E402
 from failure import Failure  # noqa: E402
-from layout import FORM  # noqa: E402
+from layout import DEFAULT_RESOURCES, FORM  # noqa: E402
 from pace import HOLD_AFTER_REPORT, too_slow  # noqa: E402
-from screen import expect, field_is, painted_field, particle_pictures  # noqa: E402
-from session import COUNT_PREFIX, Session, missing_tool, report_windows  # noqa: E402
+from screen import expect, field_is, painted_field  # noqa: E402
+from session import COUNT_PREFIX, Session, report_windows, set_up_run  # noqa: E402
 
 # stderr lines that say nothing about torvik. Anything else on stderr fails the launch.
 HARMLESS = [
@@ -235,17 +235,14 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--launches", type=int, default=50)
     parser.add_argument("--seed", type=int, default=20240601)
-    parser.add_argument("--resources", default=str(HERE.parent.parent / "resources"))
+    parser.add_argument("--resources", default=str(DEFAULT_RESOURCES))
     parser.add_argument("--artefacts", default=os.path.join(tempfile.gettempdir(), "torvik-close-while-running"))
     args = parser.parse_args()
-    tool = missing_tool()
-    if tool:
-        print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
+    pictures = set_up_run(args.resources, args.artefacts)
+    if pictures is None:
         return 1
-    os.makedirs(args.artefacts, exist_ok=True)
     binary = os.path.abspath(args.binary)
-    FORM.load(args.resources)
-    positron, electron = particle_pictures(args.resources)
+    positron, electron = pictures
     rng = random.Random(args.seed)
     stats = {"codes": {}, "seen moving": 0, "close refused while a report was open": 0,
              "window gone, report still open": 0}
