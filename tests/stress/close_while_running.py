@@ -32,17 +32,18 @@ import os
 import pathlib
 import random
 import re
-import subprocess
 import sys
 import tempfile
 import time
 
 HERE = pathlib.Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e"))
-import torvik_e2e as e2e  # noqa: E402
-
-Failure = e2e.Failure
-expect = e2e.expect
+import x11  # noqa: E402
+from failure import Failure  # noqa: E402
+from layout import DEFAULT_RESOURCES, FORM  # noqa: E402
+from pace import HOLD_AFTER_REPORT, too_slow  # noqa: E402
+from screen import expect, field_is, painted_field  # noqa: E402
+from session import COUNT_PREFIX, Session, report_windows, set_up_run  # noqa: E402
 
 # stderr lines that say nothing about torvik. Anything else on stderr fails the launch.
 HARMLESS = [
@@ -56,12 +57,13 @@ HARMLESS = [
 ]
 SANITIZER = re.compile(r"ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|SUMMARY: (Address|Leak|Undefined)")
 
-CENTRE = e2e.ICON // 2
-SOURCES = {"positron": (e2e.IMAGE1[0] + CENTRE, e2e.IMAGE1[1] + CENTRE),
-           "electron": (e2e.IMAGE2[0] + CENTRE, e2e.IMAGE2[1] + CENTRE)}
+
+def drag_source(kind):
+    """Where a drag of the positron or the electron icon starts: the icon's middle."""
+    return (FORM.Image1 if kind == "positron" else FORM.Image2).centre
 
 
-class Launch(e2e.Session):
+class Launch(Session):
     """One run of the binary on the shared server, stderr kept apart."""
 
     def __init__(self, binary, artefacts, name, env):
@@ -74,10 +76,9 @@ class Launch(e2e.Session):
         self.stderr_path = os.path.join(self.artefacts, f"{self.name}-stderr.log")
         self.logs.append(open(self.stdout_path, "w"))
         self.logs.append(open(self.stderr_path, "w"))
-        self.program = subprocess.Popen([self.binary], env=self.env, stdout=self.logs[-2], stderr=self.logs[-1])
-        self.window = self.wait_for_window("^" + e2e.TITLE + "$")
+        self.launch(stdout=self.logs[-2], stderr=self.logs[-1])
         # Ready for input once the first paint has shown the icons.
-        self.poll(lambda s: e2e.icon_at(s, e2e.IMAGE1, self.positron), "the window is painted")
+        self.wait_painted()
 
     def drag(self, source, target):
         """A drag as a quick hand makes it: press, three small moves to start the
@@ -107,7 +108,7 @@ class Launch(e2e.Session):
 
 def main_window_shown(s):
     """Whether the main window is still mapped; its caption changes with every drop."""
-    return str(s.window) in s.search("^" + re.escape(e2e.TITLE))
+    return str(s.window) in s.search("^" + re.escape(FORM.caption))
 
 
 def wait_for(s, what, done, deadline=20, pause=0.05):
@@ -123,7 +124,7 @@ def wait_for(s, what, done, deadline=20, pause=0.05):
 
 def close_around_report(s, stats):
     """Close request while the report is open, then the report is answered."""
-    reports = e2e.report_windows(s)
+    reports = report_windows(s)
     expect(len(reports) == 1, f"{len(reports)} reports open")
     s.close_window()
     # The ticks wait while the report is open, so the test may wait too: until the
@@ -144,21 +145,21 @@ def close_around_report(s, stats):
     slow = []
     while True:
         began = time.monotonic()
-        e2e.send_delete_window(s.env["DISPLAY"], int(reports[0]))
+        x11.send_delete_window(s.env["DISPLAY"], int(reports[0]))
         if refused:
-            e2e.send_delete_window(s.env["DISPLAY"], int(s.window))
+            x11.send_delete_window(s.env["DISPLAY"], int(s.window))
         took = time.monotonic() - began
         # The program must now end. Count what it shows meanwhile.
         seen = set(reports)
         end = time.monotonic() + 10
         while s.program.poll() is None and time.monotonic() < end:
-            seen.update(e2e.report_windows(s))
+            seen.update(report_windows(s))
             time.sleep(0.1)
         if s.program.poll() is not None:
             return
-        reports = e2e.report_windows(s)
-        if not (refused and reports and e2e.too_slow(slow, "from the answer to the second close request",
-                                                       took, e2e.HOLD_AFTER_REPORT)):
+        reports = report_windows(s)
+        if not (refused and reports and too_slow(slow, "from the answer to the second close request",
+                                                   took, HOLD_AFTER_REPORT)):
             break
     main = main_window_shown(s)
     raise Failure(
@@ -183,20 +184,20 @@ def one_launch(server, index, rng, binary, artefacts, positron, electron, stats)
         s.start_program()
         placed = []
         for k, (x, kind) in enumerate(zip(xs, kinds), start=1):
-            s.drag(SOURCES[kind], (x, row))
-            s.poll_title(e2e.COUNT_PREFIX + str(k))
+            s.drag(drag_source(kind), (x, row))
+            s.poll_title(COUNT_PREFIX + str(k))
             placed.append(((x, row), s.positron if kind == "positron" else s.electron))
         if bad_dt:
-            s.click(e2e.EDIT2[0] + 60, e2e.EDIT2[1] + 10)
+            s.click(*FORM.Edit2.centre)
             s.xdo("key", "ctrl+a", "type", "abc")
-        s.click(e2e.BUTTON[0] + 37, e2e.BUTTON[1] + 20)
+        s.click(*FORM.BitBtn1.centre)
         pressed = time.monotonic()
         s.park()
         if bad_dt:
-            wait_for(s, "no report after the press with dt 'abc'", lambda: e2e.report_windows(s))
+            wait_for(s, "no report after the press with dt 'abc'", lambda: report_windows(s))
         elif drops >= 2:
-            as_dropped = e2e.painted_field(placed)
-            s.poll(lambda sh: None if e2e.field_is(sh, as_dropped) else "nothing has moved yet",
+            as_dropped = painted_field(placed)
+            s.poll(lambda sh: None if field_is(sh, as_dropped) else "nothing has moved yet",
                    "the particles move under the running timer", deadline=30, pause=0.05)
             stats["seen moving"] += 1
         if drops == 1 and not bad_dt:
@@ -234,21 +235,18 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--launches", type=int, default=50)
     parser.add_argument("--seed", type=int, default=20240601)
-    parser.add_argument("--resources", default=str(HERE.parent.parent / "resources"))
+    parser.add_argument("--resources", default=str(DEFAULT_RESOURCES))
     parser.add_argument("--artefacts", default=os.path.join(tempfile.gettempdir(), "torvik-close-while-running"))
     args = parser.parse_args()
-    tool = e2e.missing_tool()
-    if tool:
-        print(f"FAIL: {tool} is not installed (scripts/deps.sh installs it)")
+    pictures = set_up_run(args.resources, args.artefacts)
+    if pictures is None:
         return 1
-    os.makedirs(args.artefacts, exist_ok=True)
     binary = os.path.abspath(args.binary)
-    positron = e2e.read_xpm(os.path.join(args.resources, "positron.xpm"))
-    electron = e2e.read_xpm(os.path.join(args.resources, "electron.xpm"))
+    positron, electron = pictures
     rng = random.Random(args.seed)
     stats = {"codes": {}, "seen moving": 0, "close refused while a report was open": 0,
              "window gone, report still open": 0}
-    server = e2e.Session(binary, args.artefacts, "close-xvfb")
+    server = Session(binary, args.artefacts, "close-xvfb")
     began = time.monotonic()
     failures = 0
     try:

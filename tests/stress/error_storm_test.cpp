@@ -48,9 +48,9 @@ class ErrorStorm : public ::testing::TestWithParam<StormCase> {};
 TEST_P(ErrorStorm, NeverTwoReportsWindowResponsiveAndOnePressEndsIt) {
     FreshWindow w;
     ASSERT_TRUE(w.Exposed());
-    w.Drop(true, 100, 100);
-    w.Drop(true, 200, 100);
-    w.Drop(false, 300, 150);
+    ASSERT_TRUE(w.Drop(w->Image2, 100, 100));
+    ASSERT_TRUE(w.Drop(w->Image2, 200, 100));
+    ASSERT_TRUE(w.Drop(w->Image1, 300, 150));
     w->Edit2->setText("0.002");
     const QString expected = GetParam().prepare(w);
 

@@ -50,8 +50,8 @@ void ExpectUsable(FreshWindow& w, ReportWatcher& watcher) {
 TEST(LongInput, TimeStepFieldOfAHundredThousandCharacters) {
     FreshWindow w;
     ASSERT_TRUE(w.Exposed());
-    w.Drop(true, 100, 100);
-    w.Drop(false, 200, 100);
+    ASSERT_TRUE(w.Drop(w->Image2, 100, 100));
+    ASSERT_TRUE(w.Drop(w->Image1, 200, 100));
     const QString text = LongJunk(1);
     w->Edit2->setText(text);
     ASSERT_EQ(w->Edit2->text().size(), Length) << "the field cut the text";
@@ -75,8 +75,8 @@ TEST(LongInput, TimeStepFieldOfAHundredThousandCharacters) {
 TEST(LongInput, SheetCellOfAHundredThousandCharacters) {
     FreshWindow w;
     ASSERT_TRUE(w.Exposed());
-    w.Drop(true, 100, 100);
-    w.Drop(false, 200, 100);
+    ASSERT_TRUE(w.Drop(w->Image2, 100, 100));
+    ASSERT_TRUE(w.Drop(w->Image1, 200, 100));
     // A hundred thousand digits: a number far beyond the extended range.
     const QString digits(Length, QLatin1Char('7'));
     const QString junk = LongJunk(2);
@@ -104,7 +104,7 @@ TEST(LongInput, SheetCellOfAHundredThousandCharacters) {
 TEST(LongInput, LongValidNumbersInCellsAreRead) {
     FreshWindow w;
     ASSERT_TRUE(w.Exposed());
-    w.Drop(false, 100, 100);  // alone: no push, so the position stays as read
+    ASSERT_TRUE(w.Drop(w->Image1, 100, 100));  // alone: no push, so the position stays as read
     w->StringGrid1->SetCell(1, 1, QString(Length - 3, QLatin1Char('0')) + "300");
     w->StringGrid1->SetCell(3, 1, "0." + QString(Length - 3, QLatin1Char('0')) + "1");
     ReportWatcher watcher;

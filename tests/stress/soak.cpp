@@ -247,7 +247,8 @@ void Soak::DropEight() {
     for (int i = 0; i < MaxParticles; ++i) {
         const bool electron = Chance(rng_, 0.5);
         // Field pixels, some beyond the edges (the drop point is clamped).
-        window_->Drop(electron, -20 + Pick(rng_, 671), -20 + Pick(rng_, 319));
+        Expect(window_->Drop(electron ? w_->Image2 : w_->Image1, -20 + Pick(rng_, 671), -20 + Pick(rng_, 319)),
+               "the field refused a drop");
     }
     Expect(ParticleCount == MaxParticles, "eight drops did not place eight particles");
     Expect(w_->StringGrid1->RowCount() == MaxParticles + 1, "the sheet does not have nine rows after eight drops");

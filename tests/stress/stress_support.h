@@ -1,6 +1,7 @@
-// What the stress programs share: the application set up as the program's own
-// entry sets it up, a fresh main window, a watcher that answers the error
-// report, waits that poll the event loop, and the process's memory figures.
+// What the stress programs share beyond the window fixture of tests/support
+// (the application set up as the program's entry sets it up, a fresh main
+// window, waits, drops, the report watcher): a paint counter and the
+// process's memory figures.
 #pragma once
 
 #include <QElapsedTimer>
@@ -14,45 +15,9 @@
 #include <memory>
 #include <optional>
 
+#include "qt_fixture.h"
 #include "report_watcher.h"
-#include "named_form.h"
-
-// Before QApplication exists: the offscreen platform and a locale whose decimal
-// symbol is ".", so that every number text here reads the same everywhere.
-void PrepareEnvironment();
-
-// After QApplication exists: application name, report title, style, numeric
-// environment and the tick filter, as in the program's entry.
-void SetUpLikeTheProgram();
-
-// Processes events until `done` holds or `timeoutMs` has passed; returns
-// whether it holds. The deadline only bounds a hang.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
-// Processes events for `ms` milliseconds.
-void ProcessEventsFor(int ms);
-
-// A fresh main window in Form1, shown, over an empty particle table; the
-// window is destroyed and the table emptied again at the end of its scope.
-class FreshWindow {
-public:
-    FreshWindow();
-    ~FreshWindow();
-    FreshWindow(const FreshWindow&) = delete;
-    FreshWindow& operator=(const FreshWindow&) = delete;
-
-    TNamedForm1* operator->() const { return form_.get(); }
-    TNamedForm1& operator*() const { return *form_; }
-    bool Exposed() const { return exposed_; }
-
-    // A press of the start/stop button as the user makes it.
-    void PressButton() const;
-    // A drop of the positron (false) or electron (true) icon at (x, y).
-    void Drop(bool electron, int x, int y) const;
-
-private:
-    std::unique_ptr<TNamedForm1> form_;
-    bool exposed_ = false;
-};
+#include "tqtform1.h"
 
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <algorithm>
 
+#include "qt_fixture.h"
+
 QList<TReportBox*> VisibleReports() {
     QList<TReportBox*> boxes;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -52,7 +54,7 @@ std::optional<ReportWatcher::Report> ReportWatcher::Last() const {
 }
 
 bool ReportWatcher::WaitForReports(int count, int timeoutMs) const {
-    return QTest::qWaitFor([&] { return Seen() >= count; }, timeoutMs);
+    return WaitUntil([&] { return Seen() >= count; }, timeoutMs);
 }
 
 void ReportWatcher::Poll() {

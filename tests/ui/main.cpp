@@ -4,23 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QLocale>
 #include <string>
 
-#include "numbertext.h"
-#include "startup.h"
 #include "ui_fixture.h"
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // Number texts follow the user's decimal symbol. Every test expects ".",
     // except the child run that checks the symbol of a foreign locale.
-    if (!qEnvironmentVariableIsSet(LocaleChildVariable)) qputenv("LC_ALL", "C.UTF-8");
-
+    PrepareEnvironment(!qEnvironmentVariableIsSet(LocaleChildVariable));
     QApplication app(argc, argv);
-    ConfigureApplication();
-    QLocale::setDefault(QLocale::c());
-    SetDecimalSeparator(".");
+    SetUpLikeTheProgram();
 
     ::testing::InitGoogleTest(&argc, argv);
     // The LocaleChild tests belong to the child run alone (the CTest entry

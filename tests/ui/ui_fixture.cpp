@@ -1,16 +1,6 @@
 #include "ui_fixture.h"
 
-#include <QApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QTest>
 #include <algorithm>
-
-#include "fakes.h"
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    return QTest::qWaitFor(done, timeoutMs);
-}
 
 QStringList RowTexts(const TStringGrid& grid, int row) {
     QStringList texts;
@@ -41,34 +31,13 @@ int NonWhiteOutside(const QImage& picture, const QList<QRect>& except) {
 }
 
 void FormTest::SetUp() {
-    ResetParticleTable();
-    form_ = std::make_unique<TNamedForm1>();
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    window_.emplace();
+    ASSERT_TRUE(window_->Exposed());
     // Whatever an earlier test left held after its last report ends here.
-    ActLikeAUser(form_.get());
+    ActLikeAUser(&form());
 }
 
-void FormTest::TearDown() {
-    form_.reset();
-    ResetParticleTable();
-}
-
-FormTest::DropResult FormTest::DropData(QMimeData* data, QPoint at) {
-    std::unique_ptr<QMimeData> owned(data);
-    TImage* field = form().Image3;
-    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(field, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(field, &move);
-    QDropEvent drop(at, Qt::CopyAction, data, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(field, &drop);
-    return {enter.isAccepted(), move.isAccepted(), drop.isAccepted()};
-}
-
-bool FormTest::Drop(TImage* source, int x, int y) {
-    return DropData(source->DragData(), QPoint(x, y)).dropAccepted;
-}
+void FormTest::TearDown() { window_.reset(); }
 
 void FormTest::CountTicks() {
     std::function<void()> step = form().Timer1->OnTimer;

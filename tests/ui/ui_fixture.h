@@ -1,5 +1,7 @@
-// What the widget tests share: a fresh main window per test, drops on the
-// field, and pixel helpers (the report watcher is shared with the stress tests).
+// What the widget tests share: a fresh main window per test, ticks counted,
+// the sheet's editor, and pixel helpers. The application's set-up, the waits,
+// the window itself and the drops on its field are those of tests/support
+// (qt_fixture.h), shared with the stress tests, as is the report watcher.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,18 +15,15 @@
 #include <QTimer>
 #include <array>
 #include <functional>
-#include <memory>
+#include <optional>
 
 #include "particle.h"
+#include "qt_fixture.h"
 #include "report_watcher.h"
 #include "named_form.h"
 
 // Set in the environment of the run that checks a foreign decimal symbol.
 inline constexpr char LocaleChildVariable[] = "TORVIK_UI_LOCALE_CHILD";
-
-// Processes events until `done` holds or `timeoutMs` has passed. The timeout is
-// generous: it bounds a hang, it does not measure speed.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 // The texts of one sheet row, columns 0 to 8.
 QStringList RowTexts(const TStringGrid& grid, int row);
@@ -35,25 +34,18 @@ int IconMismatches(const QImage& picture, QPoint at, const QImage& icon);
 // The number of pixels outside `except` that are not white.
 int NonWhiteOutside(const QImage& picture, const QList<QRect>& except);
 
-// A fresh, shown main window in `Form1`, an empty particle table, and the
-// drops and ticks the tests drive it with.
+// A fresh, shown main window in `Form1` (a FreshWindow), an empty particle
+// table, and the drops and ticks the tests drive it with.
 class FormTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    TNamedForm1& form() { return *form_; }
+    TNamedForm1& form() { return **window_; }
 
-    // Sends the enter, move and drop events of a drag carrying `data` (owned
-    // here) to the field at `at`. Returns whether the drop was accepted.
-    struct DropResult {
-        bool enterAccepted;
-        bool moveAccepted;
-        bool dropAccepted;
-    };
-    DropResult DropData(QMimeData* data, QPoint at);
-    // A drop of the positron (Image1) or electron (Image2) icon.
-    bool Drop(TImage* source, int x, int y);
+    // The drops of FreshWindow, on this test's window.
+    DropResult DropData(QMimeData* data, QPoint at) { return window_->DropData(data, at); }
+    bool Drop(TImage* source, int x, int y) { return window_->Drop(source, x, y); }
 
     // Counts the timer's ticks from now on, each still running the step.
     void CountTicks();
@@ -63,7 +55,7 @@ protected:
     QLineEdit* CellEditor();
 
 private:
-    std::unique_ptr<TNamedForm1> form_;
+    std::optional<FreshWindow> window_;
 };
 
 // A copy of the particle table, to run a step twice from the same state.
