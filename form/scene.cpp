@@ -326,10 +326,27 @@ std::vector<std::string_view> Split(std::string_view line) {
     return fields;
 }
 
+// A line of any bytes as a message can show it: what is not UTF-8, and
+// control characters, as U+FFFD.
+std::string Printable(std::string_view line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size();) {
+        const TChar c = CharAt(line, i);
+        if (c.length == 0 || IsControl(c.code))
+            out += "\xEF\xBF\xBD";  // U+FFFD
+        else
+            out += line.substr(i, c.length);
+        i += std::max<std::size_t>(1, c.length);
+    }
+    return out;
+}
+
+// The first line, before anything else is looked at: another program's file
+// is told as such, whatever bytes it holds.
 void ReadHeader(std::string_view line) {
     const std::string expected = std::string(SceneFormatName) + ' ' + std::to_string(SceneVersion);
     const std::string prefix = std::string(SceneFormatName) + ' ';
-    const auto notAScene = [&] { FailAt(1, Fill(texts::SceneNotAScene, {Quoted(line), expected})); };
+    const auto notAScene = [&] { FailAt(1, Fill(texts::SceneNotAScene, {Quoted(Printable(line)), expected})); };
     if (line.substr(0, prefix.size()) != prefix) notAScene();
     const std::string_view version = line.substr(prefix.size());
     if (version.empty() || version.size() > 9 || version[0] == '0' ||
@@ -396,11 +413,17 @@ private:
     }
 
     std::string Text(std::string_view raw) const {
+        // A character takes at most 4 bytes in a field: one that takes more is
+        // too long, and is not read as a number first.
+        if (raw.size() > 4 * SceneMaxTextChars) TooLong(Unescape(raw, line_));
         std::string text = DecodeText(raw, separator_, line_);
-        const std::size_t count = CharCount(text).value_or(text.size());  // \x escapes keep it UTF-8
-        if (count > SceneMaxTextChars)
-            FailAt(line_, Fill(texts::SceneTextTooLong, {Number(SceneMaxTextChars), Number(count)}));
+        if (CharCount(text).value_or(0) > SceneMaxTextChars) TooLong(text);
         return text;
+    }
+
+    [[noreturn]] void TooLong(const std::string& text) const {
+        const std::size_t count = CharCount(text).value_or(text.size());  // \x escapes keep it UTF-8
+        FailAt(line_, Fill(texts::SceneTextTooLong, {Number(SceneMaxTextChars), Number(count)}));
     }
 
     bool Flag(std::string_view raw) const {
@@ -490,7 +513,6 @@ TScene ReadScene(std::string_view text) {
     if (text.size() > SceneMaxBytes)
         throw Exception(Fill(texts::SceneTooLarge, {Number(text.size()), Number(SceneMaxBytes)}));
     if (text.substr(0, Bom.size()) == Bom) text.remove_prefix(Bom.size());
-    CheckCharacters(text);
     TSceneReader reader(DecimalSeparator());
     int number = 0;
     for (std::size_t pos = 0; pos <= text.size();) {
@@ -498,10 +520,12 @@ TScene ReadScene(std::string_view text) {
         std::string_view line = text.substr(pos, end - pos);
         pos = end + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (++number == 1)
+        if (++number == 1) {
             ReadHeader(line);
-        else
+            CheckCharacters(text);
+        } else {
             reader.Line(number, line);
+        }
     }
     return reader.Finish();
 }
