@@ -40,4 +40,34 @@ inline constexpr char UnreadableLayout[] = "ウィンドウのレイアウトを
 inline constexpr char UnreadablePicture[] = "画像を読み込めません: ";
 inline constexpr char MissingGlyph[] = "ボタンの絵がありません";
 
+// A scene: the errors of reading and writing one. %1, %2 … stand for what
+// the program puts in: a line number, a value as the scene has it, a count.
+inline constexpr char SceneAtLine[] = "シーンの %1 行目: %2";  // where, then what
+inline constexpr char SceneNotAScene[] = "'%1' は torvik のシーンではありません (1 行目は '%2' です)";
+inline constexpr char SceneNewerVersion[] = "このシーンは新しい形式 (版 %1) で書かれています。この torvik が読めるのは版 %2 までです";
+inline constexpr char SceneTooLarge[] = "シーンが大きすぎます (%1 バイト、%2 バイトまで)";
+inline constexpr char SceneNotUtf8[] = "UTF-8 として正しくないバイト 0x%1 があります";
+inline constexpr char SceneControlCharacter[] = "制御文字 U+%1 があります (文字列の中では \\x%2 と書きます)";
+inline constexpr char SceneBadEscape[] = "'%1' は使えないエスケープです";
+inline constexpr char SceneUnknownLine[] = "'%1' は分からない行です";
+inline constexpr char SceneRepeatedLine[] = "'%1' の行が二度あります";
+inline constexpr char SceneMissingLine[] = "シーンに '%1' の行がありません";
+inline constexpr char SceneFieldCount[] = "'%1' の行には値が %2 個要ります (%3 個あります)";
+inline constexpr char SceneTooManyParticles[] = "粒子は %1 個までです";
+inline constexpr char SceneTextTooLong[] = "文字列が %1 文字を超えています (%2 文字)";
+inline constexpr char SceneNotANumber[] = "'%1' は数値ではありません";
+inline constexpr char SceneInfinite[] = "'%1' は無限大です";
+inline constexpr char SceneNaN[] = "'%1' は非数 (NaN) です";
+inline constexpr char SceneOutOfRange[] = "'%1' は拡張精度の範囲を超えています";
+inline constexpr char SceneNotOnOff[] = "'%1' は on か off ではありません";
+inline constexpr char SceneCutOff[] = "シーンが途中で切れています (最後の行 'end' がありません)";
+inline constexpr char SceneAfterEnd[] = "'end' の後に行があります";
+// Writing one: what does not fit the format, and where in the scene it is.
+inline constexpr char SceneCannotWrite[] = "シーンに書けません: %1";
+inline constexpr char SceneWhereParticle[] = "粒子%1 の %2";  // the particle's number, then the column or value
+inline constexpr char SceneTextNotUtf8[] = "%1 の文字列が UTF-8 ではありません";
+inline constexpr char SceneTextTooLongAt[] = "%1 の文字列が %2 文字を超えています (%3 文字)";
+inline constexpr char SceneValueNotFinite[] = "%1 が有限の数ではありません";
+inline constexpr char SceneLabelColumn[] = "番号";  // the row's label column, which has no header
+
 }  // namespace texts
