@@ -2,6 +2,8 @@
 // header row and label column, and which cells the user can type into.
 #pragma once
 
+#include <algorithm>
+
 // Row 0 holds the column headers; row i + 1 the particle in slot i, in these
 // columns (the order in which a particle's row is written and read back).
 enum TSheetColumn : int {
@@ -20,6 +22,9 @@ enum TSheetColumn : int {
 constexpr int SheetFixedCols = 1;  // the label column
 constexpr int SheetFixedRows = 1;  // the header row
 
+// The header row and the label column: the program's cells, which select nothing.
+constexpr bool SheetFixedCell(int col, int row) { return col < SheetFixedCols || row < SheetFixedRows; }
+
 // The sheet's numbers are repainted at most once in this many ms (25 times a
 // second): a running step rewrites them at every tick, faster than anyone reads.
 constexpr int SheetFrameMs = 40;
@@ -27,5 +32,17 @@ constexpr int SheetFrameMs = 40;
 // The user types into the value cells of the rows shown, while the sheet is
 // enabled; the header row and the label column are the program's.
 constexpr bool SheetCellEditable(int col, int row, int rowCount, bool enabled) {
-    return enabled && col >= SheetFixedCols && col < SheetColCount && row >= SheetFixedRows && row < rowCount;
+    return enabled && !SheetFixedCell(col, row) && col < SheetColCount && row < rowCount;
 }
+
+// Column widths, as on the desktop: a drag of a column's right border in the
+// fixed row resizes it (a press within SheetBorderGrip px of it, on the
+// screen, takes the border), never below SheetMinColWidth px; a double click
+// there fits it to its texts.
+constexpr int SheetBorderGrip = 2;   // px either side of a border
+constexpr int SheetMinColWidth = 4;  // px
+// The width (px, the grid line left out) that fits a column to the widest of
+// its texts, `textWidth` px: the cells draw their text 2 px in from the left,
+// and 2 px are left to spare on the right.
+constexpr int SheetTextInset = 2;  // px
+constexpr int SheetFittedColWidth(int textWidth) { return std::max(SheetMinColWidth, textWidth + SheetTextInset + 2); }

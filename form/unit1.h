@@ -118,6 +118,10 @@ public:
 
     static const char* const HeaderTexts[SheetColCount - colX];  // row 0, columns colX to colMass
     static const char CountPrefix[];          // the caption before the count
+    // What a caption says after the window's name, for assistive technology to
+    // read out when it changes: the particle count, an empty one as 0, with the
+    // full table's warning ("粒子数：3").
+    static std::string CaptionAnnouncement(const std::string& caption);
     static const char FullWarning[];          // after the count of a full table
 
 private:
