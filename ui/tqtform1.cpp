@@ -29,6 +29,13 @@ const QStringList FontFallbacks = {QStringLiteral("IPAPGothic"), QStringLiteral(
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
+// Enter, or the keypad's, without Shift, Ctrl or Alt: the key that may press
+// the default button (TForm1::EnterPressesButton decides whether it does).
+bool PlainEnter(const QKeyEvent* event) {
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 // A default text fits its input field at the designed size
 // (FittedLetterSpacing): IPA P Gothic's digits are 7.5 px at 12 px, so that
 // sixteen of them fill the whole 121-px field.
@@ -323,9 +330,7 @@ void TQtForm1::contextMenuEvent(QContextMenuEvent* event) { PopupControll->popup
 
 // Enter reaches the window from the controls that do not use it themselves.
 void TQtForm1::keyPressEvent(QKeyEvent* event) {
-    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && mods == Qt::NoModifier &&
-        BitBtn1->isDefault() && BitBtn1->isEnabled() && Form->EnterPressesButton(false)) {
+    if (PlainEnter(event) && BitBtn1->isDefault() && BitBtn1->isEnabled() && Form->EnterPressesButton(false)) {
         BitBtn1->click();
         return;
     }
@@ -351,10 +356,8 @@ bool TQtForm1::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && widget &&
-            (widget == StringGrid1 || StringGrid1->isAncestorOf(widget)) && BitBtn1->isEnabled() &&
-            Form->EnterPressesButton(true)) {
+        if (PlainEnter(key) && widget && (widget == StringGrid1 || StringGrid1->isAncestorOf(widget)) &&
+            BitBtn1->isEnabled() && Form->EnterPressesButton(true)) {
             BitBtn1->click();
             return true;
         }

@@ -86,7 +86,6 @@ val Glyph(int index) {
 val Layout() {
     const TLayout& layout = Unit1Layout();
     val out = val::object();
-    out.set("caption", layout.Caption);
     out.set("width", layout.Bounds.Width);
     out.set("height", layout.Bounds.Height);
     out.set("clientMinWidth", ClientMinWidth);
