@@ -172,7 +172,6 @@ std::string HintFor(const std::string& control) { return Unit1Layout().HintFor(c
 std::string ReportCopyText(const std::string& message, const std::string& selection) {
     return TApplication::ReportCopyText(message, selection);
 }
-double FittedLetterSpacing(double room, double need, int length) { return ::FittedLetterSpacing(room, need, length); }
 
 bool CellEditable(int col, int row) { return Window->StringGrid1.Editable(col, row); }
 bool EditCell(int col, int row, const std::string& text) { return Window->StringGrid1.Edit(col, row, text); }
