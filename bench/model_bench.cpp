@@ -39,6 +39,7 @@
 
 #include "fakes.h"
 #include "numbertext.h"
+#include "particleview.h"
 #include "simulation.h"
 #include "x87_oracle.h"
 #include "x87_step.h"
@@ -277,7 +278,7 @@ const Scene& StartScene() {
             if (i % 2) p.SetCharge(-ElementaryCharge);
             p.SetPos(X(20 + 575 * Unit(rng)), X(20 + 223 * Unit(rng)));
             p.SetVelocity(X(40 * Unit(rng) - 20), X(40 * Unit(rng) - 20));
-            p.ShowRow(i, sheet);
+            ShowRow(p, i, sheet);
             ParticleCount = i + 1;
         }
         SimulationStep(Input, sheet, field);

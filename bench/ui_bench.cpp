@@ -11,10 +11,11 @@
 
 #include "fakes.h"
 #include "numbertext.h"
+#include "particleview.h"
 #include "simulation.h"
 #include "tapplication.h"
 #include "startup.h"
-#include "tqtform1.h"
+#include "named_form.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ const int DropPoints[8][2] = {{60, 40}, {560, 40}, {60, 230}, {560, 230},
                               {200, 120}, {420, 120}, {310, 60}, {310, 200}};
 
 
-void PlaceAll(TQtForm1& form) {
+void PlaceAll(TNamedForm1& form) {
     form.Form->ClearClick(form.Clear);
     for (int i = 0; i < 8; ++i)
         form.Form->Image3DragDrop(form.Image3, i % 2 ? form.Image2 : form.Image1, DropPoints[i][0], DropPoints[i][1]);
 }
 
-TQtForm1* form = nullptr;
+TNamedForm1* form = nullptr;
 
 // Each iteration starts from the same eight dropped particles, so every tick
 // computes the same pushes.
@@ -53,7 +54,7 @@ void BM_ModelStep(benchmark::State& state) {
         for (int i = 0; i < 8; ++i) {
             if (i % 2) Particles[i].SetCharge(-ElementaryCharge);
             Particles[i].SetPos(DropPoints[i][0], DropPoints[i][1]);
-            Particles[i].ShowRow(i, sheet);
+            ShowRow(Particles[i], i, sheet);
         }
         ParticleCount = 8;
         state.ResumeTiming();
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ConfigureApplication();
-    TQtForm1 window;
+    TNamedForm1 window;
     form = &window;
     window.show();
     SetDecimalSeparator(".");

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "controls.h"
 #include "particle.h"
 #include "simulation.h"
 

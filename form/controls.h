@@ -6,10 +6,34 @@
 #include <cstdint>
 #include <string>
 
-#include "particle.h"
+#include "row.h"
 
 // What a drag over a control is doing.
 enum class TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+enum class TIcon { Positron, Electron };
+
+// The field as the particles are drawn on it: a 631×279 picture that can be
+// discarded and on which a 16×16 icon is copied, opaque, with its top-left
+// corner at (x, y).
+class TField {
+public:
+    virtual void Clear() = 0;
+    virtual void DrawIcon(int x, int y, TIcon icon) = 0;
+
+protected:
+    ~TField() = default;
+};
+
+// The particle sheet's texts by (column, row): what the step reads, and
+// where the window writes the rows.
+class TSheet : public TRows {
+public:
+    virtual void SetCells(int col, int row, const std::string& text) = 0;
+
+protected:
+    ~TSheet() = default;
+};
 
 // Any control: what a handler gets as Sender or as the Source of a drag.
 class TControl {

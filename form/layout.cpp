@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "errors.h"
+#include "texts.h"
 #include "json.h"
 #include "unit1_layout.h"  // LayoutJson: resources/unit1.json
 
@@ -21,7 +22,7 @@ TControlKind ReadKind(const std::string& className) {
                  {"TEdit", TControlKind::Edit},     {"TCheckBox", TControlKind::CheckBox}};
     for (const auto& k : kinds)
         if (className == k.name) return k.kind;
-    throw Exception("レイアウトの部品の種類が分かりません: " + className);
+    throw Exception(texts::UnknownControlKind + className);
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ TControlKind ReadKind(const std::string& className) {
 const TControlLayout& TLayout::Control(std::string_view name) const {
     for (const TControlLayout& c : Controls)
         if (c.Name == name) return c;
-    throw Exception("レイアウトの部品がありません: " + std::string(name));
+    throw Exception(texts::MissingControl + std::string(name));
 }
 
 const std::string& TLayout::HintFor(std::string_view name) const {
@@ -77,7 +78,7 @@ TBounds KeepOnScreen(const TBounds& outer, const TBounds& area) {
 TLayout ReadLayout(std::string_view json) {
     const TJson root = TJson::Parse(json);
     const TJson& form = root["Form1"];
-    if (form.Kind() != TJson::TKind::Object) throw Exception("ウィンドウのレイアウトを読めません");
+    if (form.Kind() != TJson::TKind::Object) throw Exception(texts::UnreadableLayout);
     TLayout layout;
     layout.Bounds = ReadBounds(form);
     layout.Caption = form["Caption"].String();
@@ -109,7 +110,7 @@ TLayout ReadLayout(std::string_view json) {
     layout.Timer1Enabled = root["Timer1"]["Enabled"].Bool();
     for (const TJson& item : root["PopupControll"].Array())
         layout.PopupControll.push_back({item["Name"].String(), item["Caption"].String(), item["Enabled"].Bool(true)});
-    if (layout.Controls.empty()) throw Exception("ウィンドウのレイアウトを読めません");
+    if (layout.Controls.empty()) throw Exception(texts::UnreadableLayout);
     return layout;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "errors.h"
+#include "texts.h"
 #include "layout.h"
 
 namespace {
@@ -63,7 +64,7 @@ const TPicture& WindowPicture(std::string_view name) {
     if (name == "electron.xpm") return electron;
     if (name == "glyphs.xpm") return glyphs;
     if (name == "torvik.xpm") return icon;
-    throw Exception("画像を読み込めません: " + std::string(name));
+    throw Exception(texts::UnreadablePicture + std::string(name));
 }
 
 const TPicture& IconPicture(TIcon icon) {
@@ -78,7 +79,7 @@ int ButtonGlyphIndex(bool enabled, bool down, int numGlyphs) {
 
 TPicture ButtonGlyph(const TPicture& strip, int numGlyphs, int index) {
     numGlyphs = std::max(1, numGlyphs);
-    if (index < 0 || index >= numGlyphs || strip.Height == 0) throw Exception("ボタンの絵がありません");
+    if (index < 0 || index >= numGlyphs || strip.Height == 0) throw Exception(texts::MissingGlyph);
     TPicture glyph;
     glyph.Width = strip.Width / numGlyphs;
     glyph.Height = strip.Height;

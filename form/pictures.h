@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "particle.h"  // TIcon
+#include "controls.h"  // TIcon
 
 struct TPicture {
     int Width = 0;

@@ -4,23 +4,10 @@
 
 #include <algorithm>
 
-// Row 0 holds the column headers; row i + 1 the particle in slot i, in these
-// columns (the order in which a particle's row is written and read back).
-enum TSheetColumn : int {
-    colLabel,   // the row's number; the header row leaves it empty
-    colX,       // 位置x
-    colY,       // 位置y
-    colVx,      // 速度x
-    colVy,      // 速度y
-    colAx,      // 加速度x
-    colAy,      // 加速度y
-    colCharge,  // 電荷
-    colMass,    // 質量
-    SheetColCount
-};
+#include "row.h"
 
-constexpr int SheetFixedCols = 1;  // the label column
-constexpr int SheetFixedRows = 1;  // the header row
+constexpr int SheetFixedCols = colX;  // the label column
+constexpr int SheetFixedRows = HeaderRows;  // the header row
 
 // The header row and the label column: the program's cells, which select nothing.
 constexpr bool SheetFixedCell(int col, int row) { return col < SheetFixedCols || row < SheetFixedRows; }

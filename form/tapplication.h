@@ -11,9 +11,10 @@
 
 #include "controls.h"
 #include "errors.h"
+#include "texts.h"
 
 // The application's title, the caption of every error report.
-constexpr char ApplicationTitle[] = "torvik";
+constexpr const char* ApplicationTitle = texts::ApplicationTitle;
 
 class TApplication {
 public:

@@ -29,3 +29,9 @@ void TTimer::Restart() {
 void TTimer::Tick() {
     if (running_ && OnTimer) OnTimer();
 }
+
+std::uint32_t IntervalFromDt(Extended dt) {
+    const Extended product = xf::Mul(dt, 1000);
+    const std::int64_t truncated = xf::TruncToInt64(product).value_or(0);  // toward zero
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(truncated));
+}

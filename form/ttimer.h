@@ -9,6 +9,20 @@
 #include <functional>
 
 #include "controls.h"
+#include "errors.h"
+#include "extended.h"
+#include "texts.h"
+
+// The system refused a timer.
+class EOutOfResources : public Exception {
+public:
+    EOutOfResources() : Exception(texts::NoTimer) {}
+};
+
+// The timer interval for a time step: dt × 1000 in extended, truncated toward
+// zero to a signed 64-bit integer (0 outside that range), low 32 bits.
+// Raises EOverflow when the product overflows.
+std::uint32_t IntervalFromDt(Extended dt);
 
 class TTimer : public TControl {
 public:

@@ -2,52 +2,79 @@
 
 #include <algorithm>
 
+#include <iterator>
+#include <type_traits>
+
 #include "numbertext.h"
+#include "particleview.h"
 #include "simulation.h"
 #include "tapplication.h"
+#include "texts.h"
 
 TForm1* Form1 = nullptr;
 
+static_assert(std::size(texts::HeaderTexts) == SheetColCount - colX, "a header for every value column");
+
 namespace {
 
-// A position on the field as the pixel it is drawn at (positions lie within
-// 0 … 615 and 0 … 263).
-int Pixel(const Extended& v) { return static_cast<int>(xf::TruncToInt64(v).value_or(0)); }
+// Keeps a control the factory made when the table names it, with the
+// interface the table gives it.
+template <class T>
+void Take(TForm1Controls& controls, const std::string& name, T& control) {
+#define TORVIK_TAKE(Type, Name)                                  \
+    if constexpr (std::is_same_v<T, Type>) {                     \
+        if (name == #Name) {                                     \
+            controls.Name = &control;                            \
+            return;                                              \
+        }                                                        \
+    }
+    TFORM1_CONTROLS(TORVIK_TAKE)
+#undef TORVIK_TAKE
+}
+
+template <class T>
+T& Made(T* control, const char* name) {
+    if (!control) throw Exception(texts::MissingControl + std::string(name));
+    return *control;
+}
 
 }  // namespace
 
-const char* const TForm1::HeaderTexts[SheetColCount - colX] = {"　位置x", "　位置y", "　速度x", "　速度y",
-                                            "加速度x", "加速度y", "　電荷", "　質量"};
-const char TForm1::CountPrefix[] = "トルヴィク - 粒子数：";
-const char TForm1::FullWarning[] = "　※これ以上は粒子を置けません！";
+TForm1Controls MakeControls(TControlFactory& factory) {
+    const TLayout& layout = Unit1Layout();
+    TForm1Controls controls;
+    for (const TControlLayout& c : layout.Controls) {
+        switch (c.Kind) {
+        case TControlKind::Image: Take(controls, c.Name, factory.MakeImage(c)); break;
+        case TControlKind::Label: factory.MakeLabel(c); break;
+        case TControlKind::StringGrid: Take(controls, c.Name, factory.MakeStringGrid(c)); break;
+        case TControlKind::BitBtn: Take(controls, c.Name, factory.MakeBitBtn(c)); break;
+        case TControlKind::Edit: Take(controls, c.Name, factory.MakeEdit(c)); break;
+        case TControlKind::CheckBox: Take(controls, c.Name, factory.MakeCheckBox(c)); break;
+        }
+    }
+    for (const TMenuItemLayout& item : layout.PopupControll) Take(controls, item.Name, factory.MakeMenuItem(item));
+    return controls;
+}
 
-TForm1::TForm1(const TForm1Controls& c)
-    : Window(c.Window),
-      Image1(c.Image1),
-      Image2(c.Image2),
-      Image3(c.Image3),
-      StringGrid1(c.StringGrid1),
-      BitBtn1(c.BitBtn1),
-      Edit1(c.Edit1),
-      Edit2(c.Edit2),
-      Timer1(c.Ticks),
-      Start(c.Start),
-      Stop(c.Stop),
-      Clear(c.Clear),
-      drawLocus(c.drawLocus),
-      ArrowREqualZero(c.ArrowREqualZero) {
+TForm1::TForm1(TWindowControl& window, TTickScheduler& ticks, TControlFactory& factory)
+    : TForm1(window, ticks, MakeControls(factory)) {}
+
+TForm1::TForm1(TWindowControl& window, TTickScheduler& ticks, const TForm1Controls& c)
+    : Window(window),
+#define TORVIK_CONTROL_INIT(Type, Name) Name(Made(c.Name, #Name)),
+      TFORM1_CONTROLS(TORVIK_CONTROL_INIT)
+#undef TORVIK_CONTROL_INIT
+      Timer1(ticks) {
     Timer1.OnTimer = [this] { OnTimer1Tick(); };
     Timer1.SetEnabled(Unit1Layout().Timer1Enabled);
-    for (int col = colX; col < SheetColCount; ++col) StringGrid1.SetCells(col, 0, HeaderTexts[col - colX]);
-    ParticleField = &Image3;
-    ParticleSheet = &StringGrid1;
+    for (int col = colX; col < SheetColCount; ++col)
+        StringGrid1.SetCells(col, 0, texts::HeaderTexts[col - colX]);
     Form1 = this;
 }
 
 TForm1::~TForm1() {
     Timer1.SetEnabled(false);
-    if (ParticleField == &Image3) ParticleField = nullptr;
-    if (ParticleSheet == &StringGrid1) ParticleSheet = nullptr;
     if (Form1 == this) Form1 = nullptr;
 }
 
@@ -101,10 +128,10 @@ void TForm1::Image3DragDrop(const TControl*, const TControl* Source, int X, int 
     TParticle& particle = Particles[i];
     if (Source == &Image2) particle.SetCharge(-ElementaryCharge);
     particle.SetPos(x, y);
-    particle.Draw();
-    particle.ShowRow(i);
-    std::string caption = CountPrefix + std::to_string(i + 1);
-    if (i + 1 >= MaxParticles) caption += FullWarning;
+    Draw(particle, Image3);
+    ShowRow(particle, i, StringGrid1);
+    std::string caption = texts::CountPrefix + std::to_string(i + 1);
+    if (i + 1 >= MaxParticles) caption += texts::FullWarning;
     Window.SetCaption(caption);
     StringGrid1.SetRowCount(i + 2);
     ParticleCount = i + 1;
@@ -121,7 +148,7 @@ void TForm1::ClearClick(const TControl*) {
     for (int r = 1; r <= ParticleCount; ++r)
         for (int c = colLabel; c < SheetColCount; ++c) StringGrid1.SetCells(c, r, std::string());
     ParticleCount = 0;
-    Window.SetCaption(CountPrefix);
+    Window.SetCaption(texts::CountPrefix);
     Image3.Clear();
     StringGrid1.SetRowCount(ParticleCount + 2);
 }
@@ -149,6 +176,23 @@ bool TForm1::OnImage3DragOver(const TControl* source, int x, int y, TDragState s
 
 void TForm1::OnImage3DragDrop(const TControl* source, int x, int y) noexcept {
     Guarded([&] { Image3DragDrop(&Image3, source, x, y); });
+}
+
+void TForm1::OnClick(const TControl* sender) noexcept {
+    if (sender == &BitBtn1 || sender == &Start || sender == &Stop)
+        OnBitBtn1Click(sender);
+    else if (sender == &Clear)
+        OnClearClick(sender);
+}
+
+bool TForm1::AcceptsDrops(const TControl* target) const noexcept { return target == &Image3; }
+
+bool TForm1::OnDragOver(const TControl* target, const TControl* source, int x, int y, TDragState state) noexcept {
+    return AcceptsDrops(target) && OnImage3DragOver(source, x, y, state);
+}
+
+void TForm1::OnDragDrop(const TControl* target, const TControl* source, int x, int y) noexcept {
+    if (AcceptsDrops(target)) OnImage3DragDrop(source, x, y);
 }
 
 void TForm1::OnTimer1Tick() noexcept {
@@ -221,9 +265,10 @@ std::string TForm1::FieldDescription() const {
     std::string text;
     for (int i = 0; i < ParticleCount; ++i) {
         const TParticle& p = Particles[i];
-        if (!text.empty()) text += "、";
-        text += "粒子" + std::to_string(i + 1) + (p.Charge > 0 ? " 陽電子" : " 電子") +
+        if (!text.empty()) text += texts::FieldSeparator;
+        text += texts::FieldParticle + std::to_string(i + 1) +
+                (IconOf(p) == TIcon::Positron ? texts::FieldPositron : texts::FieldElectron) +
                 " x=" + std::to_string(Pixel(p.X)) + " y=" + std::to_string(Pixel(p.Y));
     }
-    return text.empty() ? "粒子はありません" : text;
+    return text.empty() ? texts::FieldEmpty : text;
 }

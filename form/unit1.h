@@ -20,48 +20,71 @@
 // The keys that carry a particle from an icon to the field.
 enum class TPlacementKey { Enter, Space, Escape, Left, Right, Up, Down };
 
-// The front end's controls, named as in the layout.
-struct TForm1Controls {
-    TWindowControl& Window;
-    TImageControl& Image1;  // positron icon, drag source
-    TImageControl& Image2;  // electron icon, drag source
-    TImageControl& Image3;  // the field, 631×279
-    TSheetControl& StringGrid1;
-    TButtonControl& BitBtn1;
-    TEditControl& Edit1;  // force constant k0
-    TEditControl& Edit2;  // time step dt, s
-    TTickScheduler& Ticks;  // behind Timer1
-    TMenuItemControl& Start;
-    TMenuItemControl& Stop;
-    TMenuItemControl& Clear;
-    TCheckControl& drawLocus;        // keep trails
-    TCheckControl& ArrowREqualZero;  // allow r == 0
+// The window's controls that the behaviour works with, named as in the layout
+// (the window and the step timer's ticks are the front end's own), each with
+// the interface the behaviour sees and its role. A front end makes controls by
+// their kind in the layout (TControlFactory); TForm1 takes those named here.
+// Adding a control: the layout (resources/unit1.json), a line here and the
+// handler that uses it.
+#define TFORM1_CONTROLS(X)                                               \
+    X(TImageControl, Image1)          /* positron icon, drag source */    \
+    X(TImageControl, Image2)          /* electron icon, drag source */    \
+    X(TImageControl, Image3)          /* the field, 631×279 */            \
+    X(TSheetControl, StringGrid1)     /* the particle sheet */            \
+    X(TButtonControl, BitBtn1)        /* start/stop */                    \
+    X(TEditControl, Edit1)            /* force constant k0 */             \
+    X(TEditControl, Edit2)            /* time step dt, s */               \
+    X(TMenuItemControl, Start)        /* the menu's start */              \
+    X(TMenuItemControl, Stop)         /* the menu's stop */               \
+    X(TMenuItemControl, Clear)        /* the menu's clear */              \
+    X(TCheckControl, drawLocus)       /* keep trails */                   \
+    X(TCheckControl, ArrowREqualZero) /* allow r == 0 */
+
+// What a front end makes for each kind of control the layout has, placed and
+// set up as the layout says. Controls the behaviour does not use (labels, the
+// menu's separator) are made all the same; a kind without an interface
+// returns nothing.
+class TControlFactory {
+public:
+    virtual TImageControl& MakeImage(const TControlLayout& layout) = 0;
+    virtual void MakeLabel(const TControlLayout& layout) = 0;
+    virtual TSheetControl& MakeStringGrid(const TControlLayout& layout) = 0;
+    virtual TButtonControl& MakeBitBtn(const TControlLayout& layout) = 0;
+    virtual TEditControl& MakeEdit(const TControlLayout& layout) = 0;
+    virtual TCheckControl& MakeCheckBox(const TControlLayout& layout) = 0;
+    virtual TMenuItemControl& MakeMenuItem(const TMenuItemLayout& layout) = 0;  // separators too
+
+protected:
+    ~TControlFactory() = default;
 };
+
+// The controls of the table, as a front end made them.
+struct TForm1Controls {
+#define TORVIK_CONTROL_POINTER(Type, Name) Type* Name = nullptr;
+    TFORM1_CONTROLS(TORVIK_CONTROL_POINTER)
+#undef TORVIK_CONTROL_POINTER
+};
+
+// Makes every control of the layout, in its order, then the menu's items,
+// through the factory. Throws Exception when a control of the table is not in
+// the layout or is of another kind.
+TForm1Controls MakeControls(TControlFactory& factory);
 
 class TForm1 {
 public:
-    // Takes the controls, built from the layout, and writes the sheet's header
-    // row. The particle records draw on Image3 and write their rows into
-    // StringGrid1 from now on; Form1 points here until the window goes.
-    explicit TForm1(const TForm1Controls& controls);
+    // Has the front end make the window's controls from the layout, takes
+    // those of the table, and writes the sheet's header row. Form1 points here
+    // until the window goes.
+    TForm1(TWindowControl& window, TTickScheduler& ticks, TControlFactory& factory);
     ~TForm1();
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
     TWindowControl& Window;
-    TImageControl& Image1;
-    TImageControl& Image2;
-    TImageControl& Image3;
-    TSheetControl& StringGrid1;
-    TButtonControl& BitBtn1;
-    TEditControl& Edit1;
-    TEditControl& Edit2;
+#define TORVIK_CONTROL_MEMBER(Type, Name) Type& Name;
+    TFORM1_CONTROLS(TORVIK_CONTROL_MEMBER)
+#undef TORVIK_CONTROL_MEMBER
     TTimer Timer1;
-    TMenuItemControl& Start;
-    TMenuItemControl& Stop;
-    TMenuItemControl& Clear;
-    TCheckControl& drawLocus;
-    TCheckControl& ArrowREqualZero;
 
     // The handlers, as the program defines them; they throw what they raise.
     void BitBtn1Click(const TControl* Sender);
@@ -83,6 +106,14 @@ public:
     bool OnImage3DragOver(const TControl* source, int x, int y, TDragState state) noexcept;  // accepted?
     void OnImage3DragDrop(const TControl* source, int x, int y) noexcept;
     void OnTimer1Tick() noexcept;
+
+    // The same for any control, as a front end that knows its controls only
+    // by kind passes the events on: the control's handler runs, if it has one.
+    void OnClick(const TControl* sender) noexcept;  // a button or a menu item
+    bool AcceptsDrops(const TControl* target) const noexcept;  // it has a drag handler
+    bool OnDragOver(const TControl* target, const TControl* source, int x, int y,
+                    TDragState state) noexcept;  // accepted?
+    void OnDragDrop(const TControl* target, const TControl* source, int x, int y) noexcept;
 
     // Whether Enter without Shift, Ctrl or Alt presses BitBtn1: from every
     // control but the sheet, which keeps Enter for its own editing; right after
@@ -116,15 +147,14 @@ public:
     // numbers with "."; they show with the decimal symbol in use.
     static std::string DefaultText(const TControlLayout& control);
 
-    static const char* const HeaderTexts[SheetColCount - colX];  // row 0, columns colX to colMass
-    static const char CountPrefix[];          // the caption before the count
     // What a caption says after the window's name, for assistive technology to
     // read out when it changes: the particle count, an empty one as 0, with the
     // full table's warning ("粒子数：3").
     static std::string CaptionAnnouncement(const std::string& caption);
-    static const char FullWarning[];          // after the count of a full table
 
 private:
+    explicit TForm1(TWindowControl& window, TTickScheduler& ticks, const TForm1Controls& controls);
+
     void ShowMarker(bool visible);
 
     const TControl* carried_ = nullptr;  // the icon whose particle the keyboard carries

@@ -24,13 +24,15 @@
 #include "fakes.h"
 #include "fuzz_support.h"
 #include "numbertext.h"
+#include "particleview.h"
 #include "simulation.h"
 
 namespace {
 
 using fuzz::Fail;
 
-constexpr int kReadColumns[] = {3, 4, 1, 2, 7, 8};
+// The cells a step reads, in the order it reads them.
+constexpr int kReadColumns[] = {colVx, colVy, colX, colY, colCharge, colMass};
 
 // Texts at the edges: the range limits, underflow, the field's walls, the
 // program's defaults, and texts that are not numbers. Some hold "." or ",":
@@ -200,9 +202,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // reads typed over.
     FakeSheet sheet;
     for (int k = 0; k < ParticleCount; ++k) {
-        Particles[k].ShowRow(k, sheet);
+        ShowRow(Particles[k], k, sheet);
         for (const int col : kReadColumns)
-            if (in.ConsumeIntegralInRange(0, 3) == 0) sheet.SetCells(col, k + 1, MakeText(in, sep));
+            if (in.ConsumeIntegralInRange(0, 3) == 0) sheet.SetCells(col, ParticleRow(k), MakeText(in, sep));
     }
 
     const std::string k0 = in.ConsumeBool() ? "9000000000000000" : MakeText(in, sep);

@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "texts.h"
+
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
@@ -26,19 +28,14 @@ class EMathError : public Exception {
 };
 class EZeroDivide : public EMathError {
 public:
-    EZeroDivide() : EMathError("0 による浮動小数点数除算") {}
+    EZeroDivide() : EMathError(texts::ZeroDivide) {}
 };
 class EInvalidOp : public EMathError {
 public:
-    EInvalidOp() : EMathError("不正な浮動小数点数演算命令") {}
+    EInvalidOp() : EMathError(texts::InvalidOp) {}
 };
 class EOverflow : public EMathError {
 public:
-    EOverflow() : EMathError("浮動小数点数のオーバーフロー") {}
+    EOverflow() : EMathError(texts::Overflow) {}
 };
 
-// The system refused a timer.
-class EOutOfResources : public Exception {
-public:
-    EOutOfResources() : Exception("タイマーを取得できません") {}
-};

@@ -15,9 +15,9 @@ std::string& Separator() {
 [[noreturn]] void Refuse(std::string_view text) {
     std::string message;
     message.reserve(text.size() + 40);
-    message += '\'';
+    message += texts::NotANumberBefore;
     message += text;
-    message += "' は浮動小数点数ではありません";
+    message += texts::NotANumberAfter;
     throw EConvertError(std::move(message));
 }
 

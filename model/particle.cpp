@@ -1,9 +1,7 @@
 #include "particle.h"
 
 #include "numbertext.h"
-
-TField* ParticleField = nullptr;
-TSheet* ParticleSheet = nullptr;
+#include "row.h"
 
 TParticle Particles[MaxParticles];
 int ParticleCount = 0;
@@ -76,21 +74,16 @@ void TParticle::SetCharge(Extended q) { Charge = q; }
 void TParticle::GetCharge(Extended& q) const { q = Charge; }
 void TParticle::SetMass(Extended m) { Mass = m; }
 
-void TParticle::Draw(TField& field) const {
-    // Positions lie within 0 … 615 and 0 … 263, so truncation fits an int.
-    const auto pixel = [](const Extended& v) { return static_cast<int>(xf::TruncToInt64(v).value_or(0)); };
-    field.DrawIcon(pixel(X), pixel(Y), Charge > 0 ? TIcon::Positron : TIcon::Electron);
-}
-
-void TParticle::ShowRow(int index, TSheet& sheet) const {
-    const int row = index + 1;
-    sheet.SetCells(0, row, "　粒子" + std::to_string(row));
-    sheet.SetCells(1, row, NumberToText(X));
-    sheet.SetCells(2, row, NumberToText(Y));
-    sheet.SetCells(3, row, NumberToText(Vx));
-    sheet.SetCells(4, row, NumberToText(Vy));
-    sheet.SetCells(5, row, NumberToText(Ax));
-    sheet.SetCells(6, row, NumberToText(Ay));
-    sheet.SetCells(7, row, NumberToText(Charge));
-    sheet.SetCells(8, row, NumberToText(Mass));
+std::string ValueText(const TParticle& p, TSheetColumn col) {
+    switch (col) {
+    case colX: return NumberToText(p.X);
+    case colY: return NumberToText(p.Y);
+    case colVx: return NumberToText(p.Vx);
+    case colVy: return NumberToText(p.Vy);
+    case colAx: return NumberToText(p.Ax);
+    case colAy: return NumberToText(p.Ay);
+    case colCharge: return NumberToText(p.Charge);
+    case colMass: return NumberToText(p.Mass);
+    default: return std::string();
+    }
 }

@@ -1,38 +1,7 @@
-// The particle record, the table of eight particles, and the window-side seam
-// through which a record draws itself and writes its sheet row.
+// The particle record and the table of eight particles.
 #pragma once
 
-#include <string>
-
 #include "extended.h"
-
-enum class TIcon { Positron, Electron };
-
-// The field as the records see it: a 631×279 picture that can be discarded and
-// on which a 16×16 icon is copied, opaque, with its top-left corner at (x, y).
-class TField {
-public:
-    virtual void Clear() = 0;
-    virtual void DrawIcon(int x, int y, TIcon icon) = 0;
-
-protected:
-    ~TField() = default;
-};
-
-// The particle sheet as the records see it: texts by (column, row).
-class TSheet {
-public:
-    // The text of a cell; the reference stays valid until the next call.
-    virtual const std::string& Cells(int col, int row) const = 0;
-    virtual void SetCells(int col, int row, const std::string& text) = 0;
-
-protected:
-    ~TSheet() = default;
-};
-
-// Where Draw() and ShowRow() go: the main window sets these when it is built.
-extern TField* ParticleField;
-extern TSheet* ParticleSheet;
 
 constexpr int MaxParticles = 8;
 // Double constants widened exactly, as the original program's were.
@@ -69,11 +38,6 @@ public:
     void SetCharge(Extended q);
     void GetCharge(Extended& q) const;
     void SetMass(Extended m);
-
-    void Draw() const { Draw(*ParticleField); }
-    void Draw(TField& field) const;
-    void ShowRow(int index) const { ShowRow(index, *ParticleSheet); }
-    void ShowRow(int index, TSheet& sheet) const;
 };
 
 extern TParticle Particles[MaxParticles];

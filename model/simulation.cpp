@@ -29,22 +29,22 @@ void CalcForce(const Extended& k0, const Extended& qi, const Extended& qj, const
     }
 }
 
-void SimulationStep(const TStepInput& input, TSheet& sheet, TField& field) {
+void StepParticles(const TStepInput& input, const TRows& rows, TStepView& view) {
     const Extended k0 = TextToNumber(input.k0Text);
     const Extended dt = TextToNumber(input.dtText);
-    if (!input.drawLocus) field.Clear();
+    if (!input.drawLocus) view.ClearField();
 
     // First pass: everything from the state before the step; nothing committed.
     for (int i = 0; i < ParticleCount; ++i) {
         Extended accX = 0;
         Extended accY = 0;
-        const int row = i + 1;
-        Extended vx = TextToNumber(sheet.Cells(3, row));
-        Extended vy = TextToNumber(sheet.Cells(4, row));
-        const Extended x = TextToNumber(sheet.Cells(1, row));
-        const Extended y = TextToNumber(sheet.Cells(2, row));
-        const Extended q = TextToNumber(sheet.Cells(7, row));
-        const Extended m = TextToNumber(sheet.Cells(8, row));
+        const int row = ParticleRow(i);
+        Extended vx = TextToNumber(rows.Cells(colVx, row));
+        Extended vy = TextToNumber(rows.Cells(colVy, row));
+        const Extended x = TextToNumber(rows.Cells(colX, row));
+        const Extended y = TextToNumber(rows.Cells(colY, row));
+        const Extended q = TextToNumber(rows.Cells(colCharge, row));
+        const Extended m = TextToNumber(rows.Cells(colMass, row));
         for (int j = 0; j < ParticleCount; ++j) {
             if (j == i) continue;
             Extended xj, yj, qj;
@@ -72,16 +72,9 @@ void SimulationStep(const TStepInput& input, TSheet& sheet, TField& field) {
         Particles[i].SetVelocity(vx, vy);
     }
 
-    // Second pass: commit, draw and show, in slot order. Nothing here can fail.
+    // Second pass: commit and show, in slot order. Nothing here can fail.
     for (int k = 0; k < ParticleCount; ++k) {
         Particles[k].CommitPos();
-        Particles[k].Draw(field);
-        Particles[k].ShowRow(k, sheet);
+        view.ShowParticle(k);
     }
-}
-
-std::uint32_t IntervalFromDt(Extended dt) {
-    const Extended product = Mul(dt, 1000);
-    const std::int64_t truncated = xf::TruncToInt64(product).value_or(0);  // toward zero
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(truncated));
 }

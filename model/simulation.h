@@ -1,11 +1,10 @@
-// The force law, one simulation step, and the timer interval that follows
-// from the time step.
+// The force law and one simulation step.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "particle.h"
+#include "row.h"
 
 // Put in place of a coordinate difference that is exactly 0: the double nearest
 // to 0.0001, widened exactly.
@@ -27,12 +26,19 @@ struct TStepInput {
     bool arrowREqualZero;     // zero differences go to the force law unchanged
 };
 
-// One step over slots 0 … ParticleCount−1: each particle's own state comes from
-// its sheet row, the others' positions and charges from the table. Ends at the
-// first error, leaving what was done before it.
-void SimulationStep(const TStepInput& input, TSheet& sheet, TField& field);
+// Where a step shows what it did: the field is cleared after k0 and dt have
+// been read (unless trails are kept), and each particle is shown once its
+// position is committed, in slot order.
+class TStepView {
+public:
+    virtual void ClearField() = 0;
+    virtual void ShowParticle(int slot) = 0;
 
-// The timer interval for a time step: dt × 1000 in extended, truncated toward
-// zero to a signed 64-bit integer (0 outside that range), low 32 bits.
-// Raises EOverflow when the product overflows.
-std::uint32_t IntervalFromDt(Extended dt);
+protected:
+    ~TStepView() = default;
+};
+
+// One step over slots 0 … ParticleCount−1: each particle's own state comes from
+// its row, the others' positions and charges from the table. Ends at the
+// first error, leaving what was done before it.
+void StepParticles(const TStepInput& input, const TRows& rows, TStepView& view);

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing torvik need,
 # when any is missing, and the browser page's test tools from npm (pinned by
-# web/test/package-lock.json).
+# web/test/package-lock.json). Each script asks for the stage it needs:
 #
 #   deps.sh run    what building and running the program needs (scripts/run.sh)
 #   deps.sh web    that, and what building the browser page needs (scripts/web.sh)
+#   deps.sh fuzz   what building and running the fuzz targets needs (scripts/fuzz.sh):
+#                  clang's libFuzzer and the model's test libraries, no Qt
 #   deps.sh test   everything (scripts/test.sh, the default): the test tools, the
 #                  browser page and its test tools, and the arm64 cross-build,
 #                  for which the arm64 architecture is added to dpkg
@@ -12,32 +14,36 @@ set -euo pipefail
 
 what=${1:-test}
 
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev qt6-translations-l10n
-  fonts-ipafont-gothic
+build=(build-essential cmake ninja-build pkg-config)
+run=(qt6-base-dev libgl-dev libxcb1-dev qt6-translations-l10n fonts-ipafont-gothic)
+# emscripten and esbuild make the page, ImageMagick writes its icons.
+web=(emscripten esbuild chromium python3 imagemagick)
+# The model's tests with their MPFR reference, which the fuzz targets share.
+model_tests=(googletest libgtest-dev libgmock-dev libmpfr-dev)
+fuzz=(clang libclang-rt-14-dev)
+test=(
+  libbenchmark-dev locales
+  # Qt's own accessibility switch, which the tests turn on as a screen reader would
+  qt6-base-private-dev
+  xvfb xauth xdotool x11-utils xclip openbox
+  # the page's other browser engines: Firefox (driven over WebDriver BiDi) and WebKit (MiniBrowser)
+  firefox-esr webkit2gtk-driver
+  desktop-file-utils appstream
+  # the package checked as a distribution checks it, and timing tests under load
+  lintian devscripts stress-ng
+  # arm64: cross compiler, emulator, and the arm64 libraries the build links
+  crossbuild-essential-arm64 qemu-user
+  qt6-base-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64
+  qt6-base-private-dev:arm64
 )
-if [ "$what" = web ] || [ "$what" = test ]; then
-  packages+=(emscripten esbuild chromium python3)
-fi
-if [ "$what" = test ]; then
-  packages+=(
-    googletest libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev locales
-    # Qt's own accessibility switch, which the tests turn on as a screen reader would
-    qt6-base-private-dev
-    clang libclang-rt-14-dev
-    xvfb xauth xdotool x11-utils xclip openbox imagemagick
-    # the page's other browser engines: Firefox (driven over WebDriver BiDi) and WebKit (MiniBrowser)
-    firefox-esr webkit2gtk-driver
-    desktop-file-utils appstream
-    # the package checked as a distribution checks it, and timing tests under load
-    lintian devscripts stress-ng
-    # arm64: cross compiler, emulator, and the arm64 libraries the build links
-    crossbuild-essential-arm64 qemu-user
-    qt6-base-dev:arm64 libgl-dev:arm64 libxcb1-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64 libmpfr-dev:arm64
-    qt6-base-private-dev:arm64
-  )
-fi
+
+case $what in
+  run)  packages=("${build[@]}" "${run[@]}") ;;
+  web)  packages=("${build[@]}" "${run[@]}" "${web[@]}") ;;
+  fuzz) packages=("${build[@]}" "${model_tests[@]}" "${fuzz[@]}") ;;
+  test) packages=("${build[@]}" "${run[@]}" "${web[@]}" "${model_tests[@]}" "${fuzz[@]}" "${test[@]}") ;;
+  *) echo "deps.sh: unknown stage '$what' (run, web, fuzz or test)" >&2; exit 2 ;;
+esac
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
@@ -57,7 +63,7 @@ for p in "${packages[@]}"; do
   fi
 done
 # node and npm: Debian's, unless the machine has them already.
-if [ "$what" != run ]; then
+if [ "$what" = web ] || [ "$what" = test ]; then
   command -v node >/dev/null && command -v npm >/dev/null || missing+=(nodejs npm)
 fi
 

@@ -11,27 +11,32 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-all=(fuzz_text_to_number fuzz_round_trip fuzz_step fuzz_extended)
 seconds=60
-targets=()
+names=()
 extra=()
 while [ $# -gt 0 ]; do
   case $1 in
     --) shift; extra=("$@"); break ;;
-    '' | *[!0-9]*)
-      if [ ! -d "fuzz/corpus/$1" ]; then
-        echo "unknown target '$1'; the targets are: ${all[*]}" >&2
-        exit 2
-      fi
-      targets+=("$1") ;;
+    '' | *[!0-9]*) names+=("$1") ;;
     *) seconds=$1 ;;
   esac
   shift
 done
-[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
-bash scripts/deps.sh
+bash scripts/deps.sh fuzz
 bash scripts/build.sh fuzz
+
+# The targets as fuzz/CMakeLists.txt lists them for this processor.
+mapfile -t all <build/fuzz/fuzz/targets.txt
+targets=()
+for name in "${names[@]}"; do
+  if [[ " ${all[*]} " != *" $name "* ]]; then
+    echo "unknown target '$name'; the targets are: ${all[*]}" >&2
+    exit 2
+  fi
+  targets+=("$name")
+done
+[ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -19,6 +19,5 @@ ctest --preset fuzz -j2
 bash scripts/build.sh arm64
 ctest --preset arm64 -j2
 
-export NODE_PATH=/usr/share/nodejs
 bash scripts/build.sh wasm
 ctest --preset wasm

@@ -10,7 +10,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh web
-export NODE_PATH=/usr/share/nodejs
 bash scripts/build.sh wasm
 site=build/wasm/web/site
 case ${1:-} in

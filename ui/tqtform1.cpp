@@ -29,13 +29,6 @@ const QStringList FontFallbacks = {QStringLiteral("IPAPGothic"), QStringLiteral(
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Enter, or the keypad's, without Shift, Ctrl or Alt: the key that may press
-// the default button (TForm1::EnterPressesButton decides whether it does).
-bool PlainEnter(const QKeyEvent* event) {
-    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
 // A default text fits its input field at the designed size
 // (FittedLetterSpacing): IPA P Gothic's digits are 7.5 px at 12 px, so that
 // sixteen of them fill the whole 121-px field.
@@ -60,72 +53,12 @@ void FitText(QLineEdit* edit) {
 
 void ReadDecimalSeparator() { SetDecimalSeparator(QLocale::system().decimalPoint().toStdString()); }
 
-TQtForm1::TQtForm1(QWidget* owner)
-    : QWidget(owner),
-      Image1(new TImage(this)),
-      Image2(new TImage(this)),
-      Image3(new TImage(this)),
-      StringGrid1(new TStringGrid(this)),
-      BitBtn1(new TBitBtn(this)),
-      Label1(new QLabel(this)),
-      Label2(new QLabel(this)),
-      Edit1(new TEdit(this)),
-      Edit2(new TEdit(this)),
-      Ticks(new TQtTicker(this)),
-      PopupControll(new QMenu(this)),
-      Start(new TMenuItem(this)),
-      Stop(new TMenuItem(this)),
-      Clear(new TMenuItem(this)),
-      border(new TMenuItem(this)),
-      drawLocus(new TCheckBox(this)),
-      ArrowREqualZero(new TCheckBox(this)) {
+TQtForm1::TQtForm1(QWidget* owner) : QWidget(owner), Ticks(new TQtTicker(this)), PopupMenu(new QMenu(this)) {
     setObjectName("Form1");
-    Image1->setObjectName("Image1");
-    Image2->setObjectName("Image2");
-    Image3->setObjectName("Image3");
-    StringGrid1->setObjectName("StringGrid1");
-    BitBtn1->setObjectName("BitBtn1");
-    Label1->setObjectName("Label1");
-    Label2->setObjectName("Label2");
-    Edit1->setObjectName("Edit1");
-    Edit2->setObjectName("Edit2");
-    Ticks->setObjectName("Timer1");
-    PopupControll->setObjectName("PopupControll");
-    Start->setObjectName("Start");
-    Stop->setObjectName("Stop");
-    Clear->setObjectName("Clear");
-    border->setObjectName("border");
-    drawLocus->setObjectName("drawLocus");
-    ArrowREqualZero->setObjectName("ArrowREqualZero");
-
     ReadDecimalSeparator();
-    BuildFromLayout();
-
-    Form = std::make_unique<TForm1>(TForm1Controls{*this, *Image1, *Image2, *Image3, *StringGrid1, *BitBtn1, *Edit1,
-                                                   *Edit2, *Ticks, *Start, *Stop, *Clear, *drawLocus,
-                                                   *ArrowREqualZero});
-    Timer1 = &Form->Timer1;
-
-    // Events go to the behaviour.
-    Image3->OnDragOver = [this](TImage* source, int x, int y, TDragState state, bool& accept) {
-        accept = Form->OnImage3DragOver(source, x, y, state);
-    };
-    Image3->OnDragDrop = [this](TImage* source, int x, int y) { Form->OnImage3DragDrop(source, x, y); };
-    for (TImage* icon : {Image1, Image2}) {
-        icon->OnPlacementKey = [this](TImage* source, TPlacementKey key, bool shift) {
-            return Form && Form->OnIconKey(source, key, shift);
-        };
-        // The focus also leaves as the window goes, after its behaviour.
-        icon->OnFocusLost = [this](TImage* source) {
-            if (Form) Form->OnIconFocusLost(source);
-        };
-    }
-    Image3->setAcceptDrops(true);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { Form->OnBitBtn1Click(BitBtn1); });
-    connect(Start, &QAction::triggered, this, [this] { Form->OnBitBtn1Click(Start); });
-    connect(Stop, &QAction::triggered, this, [this] { Form->OnBitBtn1Click(Stop); });
-    connect(Clear, &QAction::triggered, this, [this] { Form->OnClearClick(Clear); });
-    Ticks->OnTick = [this] { Form->Timer1.Tick(); };
+    SetUpWindow();
+    Form = std::make_unique<TForm1>(*this, *Ticks, *this);
+    ConnectAfterBuilding();
     qApp->installEventFilter(this);
     qApp->installNativeEventFilter(this);
 }
@@ -133,10 +66,11 @@ TQtForm1::TQtForm1(QWidget* owner)
 TQtForm1::~TQtForm1() {
     qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
-    Form.reset();  // the timer stops, the records no longer draw here
+    Form.reset();  // the timer stops
 }
 
-void TQtForm1::BuildFromLayout() {
+// The window's own properties, before its controls are made.
+void TQtForm1::SetUpWindow() {
     const TLayout& layout = Unit1Layout();
     move(layout.Bounds.Left, layout.Bounds.Top);
     resize(layout.Bounds.Width, layout.Bounds.Height);  // the outer size, until the frame is known (FitOuterSize)
@@ -152,39 +86,108 @@ void TQtForm1::BuildFromLayout() {
     setFont(f);
     setToolTip(Q(layout.Hint));
     setToolTipDuration(HintHideMs);
+    // Names for assistive technology, without changing anything on screen.
+    setAccessibleDescription(toolTip());
+}
 
-    for (const TControlLayout& c : layout.Controls) {
-        auto* w = findChild<QWidget*>(Q(c.Name), Qt::FindDirectChildrenOnly);
-        if (!w) throw Exception("レイアウトの部品がありません: " + c.Name);
-        w->setGeometry(c.Bounds.Left, c.Bounds.Top, c.Bounds.Width, c.Bounds.Height);
-        if (!c.Hint.empty()) {
-            w->setToolTip(Q(c.Hint));
-            w->setToolTipDuration(HintHideMs);
-        }
-        if (auto* image = qobject_cast<TImage*>(w)) {
-            if (!c.Picture.empty()) image->SetPicture(PictureImage(c.Picture).convertToFormat(QImage::Format_RGB32));
-            if (c.DragAutomatic) image->DragMode = TDragMode::dmAutomatic;
-        } else if (auto* label = qobject_cast<QLabel*>(w)) {
-            label->setText(Q(c.Caption));
-            label->setTextFormat(Qt::PlainText);
-            label->adjustSize();  // sized to its text
-        } else if (auto* grid = qobject_cast<TStringGrid*>(w)) {
-            grid->SetDefaultColWidth(c.DefaultColWidth);
-            grid->SetDefaultRowHeight(c.DefaultRowHeight);
-            grid->SetRowCount(c.RowCount);
-        } else if (auto* button = qobject_cast<TBitBtn*>(w)) {
-            button->SetGlyph(WindowPicture(c.Glyph), c.NumGlyphs);
-            button->setDefault(c.Default);
-        } else if (auto* edit = qobject_cast<TEdit*>(w)) {
-            edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
-            edit->setText(Q(TForm1::DefaultText(c)));
-            edit->setCursorPosition(0);
-            FitText(edit);
-        } else if (auto* check = qobject_cast<TCheckBox*>(w)) {
-            check->setText(Q(c.Caption));
-            check->setChecked(c.Checked);
-        }
+// What every control gets from the layout: its name, place, hint and names
+// for assistive technology, as the layout gives them.
+void TQtForm1::Place(QWidget* widget, const TControlLayout& c) {
+    const TLayout& layout = Unit1Layout();
+    widget->setObjectName(Q(c.Name));
+    widget->setGeometry(c.Bounds.Left, c.Bounds.Top, c.Bounds.Width, c.Bounds.Height);
+    if (!c.Hint.empty()) {
+        widget->setToolTip(Q(c.Hint));
+        widget->setToolTipDuration(HintHideMs);
     }
+    widget->setAccessibleName(Q(layout.AccessibleName(c.Name)));
+    widget->setAccessibleDescription(Q(c.Hint));
+}
+
+TImageControl& TQtForm1::MakeImage(const TControlLayout& c) {
+    auto* image = new TImage(this);
+    Place(image, c);
+    if (!c.Picture.empty()) image->SetPicture(PictureImage(c.Picture).convertToFormat(QImage::Format_RGB32));
+    if (c.DragAutomatic) {
+        image->DragMode = TDragMode::dmAutomatic;
+        image->OnPlacementKey = [this](TImage* source, TPlacementKey key, bool shift) {
+            return Form && Form->OnIconKey(source, key, shift);
+        };
+        // The focus also leaves as the window goes, after its behaviour.
+        image->OnFocusLost = [this](TImage* source) {
+            if (Form) Form->OnIconFocusLost(source);
+        };
+    }
+    image->setFocusPolicy(Qt::NoFocus);  // unless the tab order has it
+    return *image;
+}
+
+void TQtForm1::MakeLabel(const TControlLayout& c) {
+    auto* label = new QLabel(this);
+    Place(label, c);
+    label->setText(Q(c.Caption));
+    label->setTextFormat(Qt::PlainText);
+    label->adjustSize();  // sized to its text
+}
+
+TSheetControl& TQtForm1::MakeStringGrid(const TControlLayout& c) {
+    auto* grid = new TStringGrid(this);
+    Place(grid, c);
+    grid->SetDefaultColWidth(c.DefaultColWidth);
+    grid->SetDefaultRowHeight(c.DefaultRowHeight);
+    grid->SetRowCount(c.RowCount);
+    return *grid;
+}
+
+TButtonControl& TQtForm1::MakeBitBtn(const TControlLayout& c) {
+    auto* button = new TBitBtn(this);
+    Place(button, c);
+    button->SetGlyph(WindowPicture(c.Glyph), c.NumGlyphs);
+    button->setDefault(c.Default);
+    if (c.Default) defaultButton_ = button;
+    connect(button, &QPushButton::clicked, this, [this, button] { Form->OnClick(button); });
+    return *button;
+}
+
+TEditControl& TQtForm1::MakeEdit(const TControlLayout& c) {
+    auto* edit = new TEdit(this);
+    Place(edit, c);
+    edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
+    edit->setText(Q(TForm1::DefaultText(c)));
+    edit->setCursorPosition(0);
+    FitText(edit);
+    return *edit;
+}
+
+TCheckControl& TQtForm1::MakeCheckBox(const TControlLayout& c) {
+    auto* check = new TCheckBox(this);
+    Place(check, c);
+    check->setText(Q(c.Caption));
+    check->setChecked(c.Checked);
+    return *check;
+}
+
+TMenuItemControl& TQtForm1::MakeMenuItem(const TMenuItemLayout& item) {
+    auto* action = new TMenuItem(this);
+    action->setObjectName(Q(item.Name));
+    if (item.Separator())
+        action->setSeparator(true);
+    else
+        action->setText(Q(item.Caption));
+    action->setEnabled(item.Enabled);
+    PopupMenu->addAction(action);
+    connect(action, &QAction::triggered, this, [this, action] { Form->OnClick(action); });
+    return *action;
+}
+
+// Once every control is made: the labels name their fields, the tab order,
+// the drops the behaviour takes, and the step timer's ticks.
+void TQtForm1::ConnectAfterBuilding() {
+    const TLayout& layout = Unit1Layout();
+    for (const TControlLayout& c : layout.Controls)
+        if (!c.FocusControl.empty())
+            if (auto* label = findChild<QLabel*>(Q(c.Name), Qt::FindDirectChildrenOnly))
+                label->setBuddy(findChild<QWidget*>(Q(c.FocusControl), Qt::FindDirectChildrenOnly));
 
     QWidget* previous = nullptr;
     for (const std::string& name : TForm1::TabOrder()) {
@@ -197,29 +200,16 @@ void TQtForm1::BuildFromLayout() {
             w->setFocus();  // the first control of the order has the focus when the window is first activated
         previous = w;
     }
-    Image3->setFocusPolicy(Qt::NoFocus);
 
-    // Names for assistive technology, without changing anything on screen, as
-    // the layout gives them; a label names its field and gives it the focus.
-    setAccessibleDescription(toolTip());
-    for (const TControlLayout& c : layout.Controls) {
-        auto* w = findChild<QWidget*>(Q(c.Name), Qt::FindDirectChildrenOnly);
-        w->setAccessibleName(Q(layout.AccessibleName(c.Name)));
-        w->setAccessibleDescription(Q(c.Hint));
-        if (auto* label = qobject_cast<QLabel*>(w); label && !c.FocusControl.empty())
-            label->setBuddy(findChild<QWidget*>(Q(c.FocusControl), Qt::FindDirectChildrenOnly));
+    for (TImage* image : findChildren<TImage*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!Form->AcceptsDrops(image)) continue;
+        image->OnDragOver = [this, image](TImage* source, int x, int y, TDragState state, bool& accept) {
+            accept = Form->OnDragOver(image, source, x, y, state);
+        };
+        image->OnDragDrop = [this, image](TImage* source, int x, int y) { Form->OnDragDrop(image, source, x, y); };
+        image->setAcceptDrops(true);
     }
-
-    for (const TMenuItemLayout& item : layout.PopupControll) {
-        auto* action = findChild<TMenuItem*>(Q(item.Name), Qt::FindDirectChildrenOnly);
-        if (!action) throw Exception("レイアウトのメニュー項目がありません");
-        if (item.Separator())
-            action->setSeparator(true);
-        else
-            action->setText(Q(item.Caption));
-        action->setEnabled(item.Enabled);
-        PopupControll->addAction(action);
-    }
+    Ticks->OnTick = [this] { Form->Timer1.Tick(); };
 }
 
 void TQtForm1::showEvent(QShowEvent* event) {
@@ -326,14 +316,27 @@ void TQtForm1::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TQtForm1::contextMenuEvent(QContextMenuEvent* event) { PopupControll->popup(event->globalPos()); }
+void TQtForm1::contextMenuEvent(QContextMenuEvent* event) { PopupMenu->popup(event->globalPos()); }
+
+namespace {
+
+bool IsPlainEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+// The default button is clicked when the behaviour says that Enter presses it.
+bool TQtForm1::PressDefaultButton(bool inSheet) {
+    if (!defaultButton_ || !defaultButton_->isEnabled() || !Form->EnterPressesButton(inSheet)) return false;
+    defaultButton_->click();
+    return true;
+}
 
 // Enter reaches the window from the controls that do not use it themselves.
 void TQtForm1::keyPressEvent(QKeyEvent* event) {
-    if (PlainEnter(event) && BitBtn1->isDefault() && BitBtn1->isEnabled() && Form->EnterPressesButton(false)) {
-        BitBtn1->click();
-        return;
-    }
+    if (IsPlainEnter(event) && PressDefaultButton(false)) return;
     QWidget::keyPressEvent(event);
 }
 
@@ -353,14 +356,11 @@ bool TQtForm1::eventFilter(QObject* watched, QEvent* event) {
     default:
         break;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress && IsPlainEnter(static_cast<QKeyEvent*>(event))) {
+        // The sheet keeps Enter for its editing, and so do the editors it opens.
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (PlainEnter(key) && widget && (widget == StringGrid1 || StringGrid1->isAncestorOf(widget)) &&
-            BitBtn1->isEnabled() && Form->EnterPressesButton(true)) {
-            BitBtn1->click();
-            return true;
-        }
+        for (QWidget* w = widget; w && w != this; w = w->parentWidget())
+            if (qobject_cast<TStringGrid*>(w) && w->parentWidget() == this) return PressDefaultButton(true);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -17,39 +17,36 @@
 #include "tstringgrid.h"
 #include "unit1.h"
 
-class TQtForm1 : public QWidget, public TWindowControl, public QAbstractNativeEventFilter {
+class TQtForm1 : public QWidget,
+                 public TWindowControl,
+                 public TControlFactory,
+                 public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
-    // Builds the window from its layout and its behaviour, which writes the
-    // sheet's header row. Throws Exception when the layout cannot be read.
+    // Builds the window from its layout and its behaviour, which has each
+    // control made here by its kind and writes the sheet's header row. Throws
+    // Exception when the layout cannot be read.
     explicit TQtForm1(QWidget* owner = nullptr);
     ~TQtForm1() override;
 
-    TImage* Image1;  // positron icon, drag source
-    TImage* Image2;  // electron icon, drag source
-    TImage* Image3;  // the field, 631×279
-    TStringGrid* StringGrid1;
-    TBitBtn* BitBtn1;
-    QLabel* Label1;
-    QLabel* Label2;
-    TEdit* Edit1;  // force constant k0
-    TEdit* Edit2;  // time step dt, s
+    // The window's behaviour, and its step timer's ticks.
     TQtTicker* Ticks;
-    QMenu* PopupControll;
-    TMenuItem* Start;
-    TMenuItem* Stop;
-    TMenuItem* Clear;
-    TMenuItem* border;
-    TCheckBox* drawLocus;        // keep trails
-    TCheckBox* ArrowREqualZero;  // allow r == 0
-
-    // The window's behaviour, and its step timer.
+    QMenu* PopupMenu;  // the layout's pop-up menu
     std::unique_ptr<TForm1> Form;
-    TTimer* Timer1;
 
     // The window's caption: the title bar's text.
     QString Caption() const { return windowTitle(); }
     void SetCaption(const std::string& caption) override;
+
+    // TControlFactory: a widget of each kind, named, placed and set up as the
+    // layout says.
+    TImageControl& MakeImage(const TControlLayout& layout) override;
+    void MakeLabel(const TControlLayout& layout) override;
+    TSheetControl& MakeStringGrid(const TControlLayout& layout) override;
+    TButtonControl& MakeBitBtn(const TControlLayout& layout) override;
+    TEditControl& MakeEdit(const TControlLayout& layout) override;
+    TCheckControl& MakeCheckBox(const TControlLayout& layout) override;
+    TMenuItemControl& MakeMenuItem(const TMenuItemLayout& layout) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,7 +59,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BuildFromLayout();
+    void SetUpWindow();
+    void Place(QWidget* widget, const TControlLayout& layout);
+    void ConnectAfterBuilding();
+    bool PressDefaultButton(bool inSheet);
     void FitOuterSize();
     void QueueFit();
     void LookForFrame(int afterMs);
@@ -72,6 +72,7 @@ private:
     int fitLooks_ = 0;
     void StayOnScreen();
 
+    TBitBtn* defaultButton_ = nullptr;  // the layout's default button, if any
     bool outerSizeFitted_ = false;  // the frame has been taken off once
     bool fitQueued_ = false;  // a look at the frame is on its way
 };

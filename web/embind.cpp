@@ -15,6 +15,7 @@
 #include "numbertext.h"
 #include "sheet.h"
 #include "tapplication.h"
+#include "texts.h"
 #include "twebform1.h"
 
 using emscripten::val;
@@ -74,8 +75,15 @@ val Picture(const std::string& name) { return PictureValue(WindowPicture(name));
 // The icon the field draws for a TIcon (the drawing list's fourth number).
 val FieldIcon(int icon) { return PictureValue(IconPicture(static_cast<TIcon>(icon))); }
 
+// The window's button, as the layout has it.
+const TControlLayout& ButtonLayout() {
+    for (const TControlLayout& c : Unit1Layout().Controls)
+        if (c.Kind == TControlKind::BitBtn) return c;
+    throw Exception(texts::UnreadableLayout);
+}
+
 val Glyph(int index) {
-    const TControlLayout& button = Unit1Layout().Control("BitBtn1");
+    const TControlLayout& button = ButtonLayout();
     return PictureValue(ButtonGlyph(WindowPicture(button.Glyph), button.NumGlyphs, index));
 }
 
@@ -138,6 +146,15 @@ val Layout() {
     return out;
 }
 
+// The texts the page shows that are neither the layout's nor the window's
+// captions and reports.
+val Texts() {
+    val out = val::object();
+    out.set("menuName", std::string(texts::MenuName));
+    out.set("reportOk", std::string(texts::ReportOk));
+    return out;
+}
+
 // Builds the window over the page's view. The decimal symbol comes first: the
 // default texts show with it (an empty one, the browser's language not known, is ".").
 void Open(val view, const std::string& decimalSeparator) {
@@ -157,7 +174,7 @@ void DragDrop(const std::string& source, int x, int y) { Window->DragDrop(source
 bool IconKey(const std::string& icon, TPlacementKey key, bool shift) { return Window->IconKey(icon, key, shift); }
 void IconFocusLost(const std::string& icon) { Window->IconFocusLost(icon); }
 // Whether the simulation runs, as the button shows it (the page's tests ask).
-bool Running() { return Window->BitBtn1.Running(); }
+bool Running() { return Window->Button().Running(); }
 std::string FieldDescription() { return Window->Form->FieldDescription(); }
 double Pump() { return Window->Pump(); }
 double NextTickDue() { return Window->Ticks.NextDue(); }
@@ -173,24 +190,24 @@ std::string ReportCopyText(const std::string& message, const std::string& select
     return TApplication::ReportCopyText(message, selection);
 }
 
-bool CellEditable(int col, int row) { return Window->StringGrid1.Editable(col, row); }
-bool EditCell(int col, int row, const std::string& text) { return Window->StringGrid1.Edit(col, row, text); }
-std::string Cell(int col, int row) { return Window->StringGrid1.Cells(col, row); }
+bool CellEditable(int col, int row) { return Window->Sheet().Editable(col, row); }
+bool EditCell(int col, int row, const std::string& text) { return Window->Sheet().Edit(col, row, text); }
+std::string Cell(int col, int row) { return Window->Sheet().Cells(col, row); }
 
 // What the page paints with the next frame: the field (its picture, or none),
 // the drop marker over it and the sheet's rows, each with a version that
 // tells whether it changed.
 val Frame() {
     View->Painted();
-    const TWebField& field = Window->Image3;
-    const TWebSheet& sheet = Window->StringGrid1;
+    const TWebField& field = Window->Field();
+    const TWebSheet& sheet = Window->Sheet();
     val frame = val::object();
     frame.set("fieldVersion", field.Version());
     frame.set("hasPicture", field.HasPicture());
     frame.set("fieldRepaint", field.Repaint());
     const std::vector<std::int32_t>& drawing = field.Drawing();
     frame.set("fieldDrawing", val(emscripten::typed_memory_view(drawing.size(), drawing.data())).call<val>("slice"));
-    Window->Image3.Painted();
+    Window->Field().Painted();
     const TDropMarker& marker = field.DropMarker();
     val shown = val::object();
     shown.set("visible", marker.Visible);
@@ -206,13 +223,13 @@ val Frame() {
 // The field's pixels, RGBA, as a view into the module's memory: valid until
 // the module next runs.
 val FieldPixels() {
-    const std::vector<std::uint8_t>& rgba = Window->Image3.Rgba();
+    const std::vector<std::uint8_t>& rgba = Window->Field().Rgba();
     return val(emscripten::typed_memory_view(rgba.size(), rgba.data()));
 }
 
 // The texts of the sheet's rows shown, row by row.
 val SheetTexts() {
-    const TWebSheet& sheet = Window->StringGrid1;
+    const TWebSheet& sheet = Window->Sheet();
     val rows = val::array();
     for (int r = 0; r < sheet.RowCount(); ++r) {
         val row = val::array();
@@ -222,9 +239,7 @@ val SheetTexts() {
     return rows;
 }
 
-int GlyphIndex(bool enabled, bool down) {
-    return ButtonGlyphIndex(enabled, down, Unit1Layout().Control("BitBtn1").NumGlyphs);
-}
+int GlyphIndex(bool enabled, bool down) { return ButtonGlyphIndex(enabled, down, ButtonLayout().NumGlyphs); }
 
 }  // namespace
 
@@ -269,6 +284,7 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::constant("ApplicationIcon", std::string(ApplicationIcon));
 
     emscripten::function("layout", &Layout);
+    emscripten::function("texts", &Texts);
     emscripten::function("picture", &Picture);
     emscripten::function("glyph", &Glyph);
     emscripten::function("fieldIcon", &FieldIcon);

@@ -6,6 +6,7 @@
 #include "look.h"
 #include "pictures.h"
 #include "tapplication.h"
+#include "texts.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ void TWebSheet::SetRowCount(int rows) {
 
 void TWebSheet::SetEnabled(bool enabled) {
     enabled_ = enabled;
-    view_.SetEnabled("StringGrid1", enabled);
+    view_.SetEnabled(name_, enabled);
 }
 
 bool TWebSheet::Editable(int col, int row) const {
@@ -109,60 +110,78 @@ void TWebSheet::Changed() {
 }
 
 TWebForm1::TWebForm1(TWebView& view, std::function<double()> nowMs)
-    : View(view),
-      Window(view),
-      Image3(Unit1Layout().Control("Image3").Bounds.Width, Unit1Layout().Control("Image3").Bounds.Height, view),
-      StringGrid1(Unit1Layout().Control("StringGrid1").ColCount, Unit1Layout().Control("StringGrid1").RowCount, view),
-      BitBtn1(view),
-      Edit1("Edit1", view),
-      Edit2("Edit2", view),
-      Ticks(std::move(nowMs), [&view] { view.TicksChanged(); }),
-      Start("Start", view),
-      Stop("Stop", view),
-      Clear("Clear", view),
-      drawLocus("drawLocus", view),
-      ArrowREqualZero("ArrowREqualZero", view),
-      Report(view) {
+    : View(view), Window(view), Ticks(std::move(nowMs), [&view] { view.TicksChanged(); }), Report(view) {
+    Window.SetCaption(Unit1Layout().Caption);
+    Form = std::make_unique<TForm1>(Window, Ticks, *this);
+    for (TWebField* surface : surfaces_)
+        if (Form->AcceptsDrops(surface)) field_ = surface;
+    if (!field_ || !sheet_ || !button_) throw Exception(texts::UnreadableLayout);
     Application.SetTitle(ApplicationTitle);
     Application.SetReportView(&Report);
-    Window.SetCaption(Unit1Layout().Caption);
-    Form = std::make_unique<TForm1>(TForm1Controls{Window, Image1, Image2, Image3, StringGrid1, BitBtn1, Edit1, Edit2,
-                                                   Ticks, Start, Stop, Clear, drawLocus, ArrowREqualZero});
     Ticks.OnTick = [this] { Form->Timer1.Tick(); };
 }
 
 TWebForm1::~TWebForm1() {
-    Form.reset();  // the timer stops, the records no longer draw here
+    Form.reset();  // the timer stops
     Application.SetReportView(nullptr);
 }
 
+template <class T, class... Args>
+T& TWebForm1::Keep(const std::string& name, Args&&... args) {
+    auto control = std::make_shared<T>(std::forward<Args>(args)...);
+    owned_.push_back(control);
+    byName_[name] = control.get();
+    return *control;
+}
+
+TImageControl& TWebForm1::MakeImage(const TControlLayout& c) {
+    // An image without a picture of its own is a surface to draw on.
+    if (!c.Picture.empty()) {
+        TWebIcon& icon = Keep<TWebIcon>(c.Name);
+        if (c.DragAutomatic) dragSources_[c.Name] = &icon;
+        return icon;
+    }
+    TWebField& surface = Keep<TWebField>(c.Name, c.Bounds.Width, c.Bounds.Height, View);
+    surfaces_.push_back(&surface);
+    return surface;
+}
+
+TSheetControl& TWebForm1::MakeStringGrid(const TControlLayout& c) {
+    return *(sheet_ = &Keep<TWebSheet>(c.Name, c.Name, c.ColCount, c.RowCount, View));
+}
+
+TButtonControl& TWebForm1::MakeBitBtn(const TControlLayout& c) { return *(button_ = &Keep<TWebButton>(c.Name, View)); }
+
+TEditControl& TWebForm1::MakeEdit(const TControlLayout& c) { return Keep<TWebEdit>(c.Name, c.Name, View); }
+
+TCheckControl& TWebForm1::MakeCheckBox(const TControlLayout& c) { return Keep<TWebCheck>(c.Name, c.Name, View); }
+
+TMenuItemControl& TWebForm1::MakeMenuItem(const TMenuItemLayout& item) {
+    return Keep<TWebMenuItem>(item.Name, item.Name, View);
+}
+
+const TControl* TWebForm1::Control(const std::string& name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+}
+
 const TControl* TWebForm1::Source(const std::string& name) const {
-    // Only the window's own icons; nothing dragged in from elsewhere.
-    if (!Unit1Layout().DragSource(name)) return nullptr;
-    if (name == "Image1") return &Image1;
-    if (name == "Image2") return &Image2;
-    return nullptr;
+    const auto it = dragSources_.find(name);
+    return it == dragSources_.end() ? nullptr : it->second;
 }
 
 void TWebForm1::Click(const std::string& control) {
-    if (control == "BitBtn1")
-        Form->OnBitBtn1Click(&BitBtn1);
-    else if (control == "Start")
-        Form->OnBitBtn1Click(&Start);
-    else if (control == "Stop")
-        Form->OnBitBtn1Click(&Stop);
-    else if (control == "Clear")
-        Form->OnClearClick(&Clear);
+    if (const TControl* sender = Control(control)) Form->OnClick(sender);
 }
 
 bool TWebForm1::DragOver(const std::string& source, int x, int y, TDragState state) {
     const TControl* control = Source(source);
     // Only a drag of the window's own icons reaches the handler.
-    return control && Form->OnImage3DragOver(control, x, y, state);
+    return control && Form->OnDragOver(field_, control, x, y, state);
 }
 
 void TWebForm1::DragDrop(const std::string& source, int x, int y) {
-    if (const TControl* control = Source(source)) Form->OnImage3DragDrop(control, x, y);
+    if (const TControl* control = Source(source)) Form->OnDragDrop(field_, control, x, y);
 }
 
 bool TWebForm1::IconKey(const std::string& icon, TPlacementKey key, bool shift) {

@@ -22,7 +22,7 @@
 // particles are copied onto, or none, when the window's colour shows. The page
 // repaints it from the drawing done since its last frame (a few icons a tick)
 // and takes the whole picture only when that list has grown long.
-class TWebField : public TImageControl {
+class TWebField final : public TImageControl {
 public:
     TWebField(int width, int height, TWebView& view);
     void Clear() override;
@@ -64,16 +64,17 @@ private:
 };
 
 // An icon that is only a drag source (Image1, Image2).
-class TWebIcon : public TImageControl {
+class TWebIcon final : public TImageControl {
 public:
     void Clear() override {}
     void DrawIcon(int, int, TIcon) override {}
 };
 
 // The particle sheet: texts per cell, kept whatever the row count.
-class TWebSheet : public TSheetControl {
+class TWebSheet final : public TSheetControl {
 public:
-    TWebSheet(int colCount, int rowCount, TWebView& view) : colCount_(colCount), rowCount_(rowCount), view_(view) {}
+    TWebSheet(std::string name, int colCount, int rowCount, TWebView& view)
+        : name_(std::move(name)), colCount_(colCount), rowCount_(rowCount), view_(view) {}
     const std::string& Cells(int col, int row) const override;
     void SetCells(int col, int row, const std::string& text) override;
     int RowCount() const override { return rowCount_; }
@@ -92,6 +93,7 @@ public:
 
 private:
     void Changed();
+    std::string name_;
     int colCount_, rowCount_;
     TWebView& view_;
     bool enabled_ = true;
@@ -100,7 +102,7 @@ private:
     const std::string empty_;
 };
 
-class TWebEdit : public TEditControl {
+class TWebEdit final : public TEditControl {
 public:
     TWebEdit(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
     std::string Text() const override { return view_.Text(name_); }
@@ -111,7 +113,7 @@ private:
     TWebView& view_;
 };
 
-class TWebCheck : public TCheckControl {
+class TWebCheck final : public TCheckControl {
 public:
     TWebCheck(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
     bool Checked() const override { return view_.Checked(name_); }
@@ -121,7 +123,7 @@ private:
     TWebView& view_;
 };
 
-class TWebMenuItem : public TMenuItemControl {
+class TWebMenuItem final : public TMenuItemControl {
 public:
     TWebMenuItem(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
     void SetEnabled(bool enabled) override { view_.SetEnabled(name_, enabled); }
@@ -145,7 +147,7 @@ private:
     std::string caption_;
 };
 
-class TWebButton : public TButtonControl {
+class TWebButton final : public TButtonControl {
 public:
     explicit TWebButton(TWebView& view) : view_(view) {}
     void ShowRunning(bool running) override {
@@ -169,7 +171,7 @@ private:
     TWebView& view_;
 };
 
-class TWebForm1 {
+class TWebForm1 final : public TControlFactory {
 public:
     // Builds the window's controls from the layout over `view` and the
     // behaviour on them; the application's title and report go to the page.
@@ -180,7 +182,8 @@ public:
     TWebForm1& operator=(const TWebForm1&) = delete;
 
     // The page's events, by control name as the layout gives them.
-    void Click(const std::string& control);  // BitBtn1, Start, Stop, Clear
+    void Click(const std::string& control);  // a button or a menu item
+    // A drag of `source` over the field, and its drop there.
     bool DragOver(const std::string& source, int x, int y, TDragState state);
     void DragDrop(const std::string& source, int x, int y);
     double Pump() { return Ticks.Pump(); }
@@ -192,19 +195,41 @@ public:
     // A picture as RGBA bytes, as a canvas takes them.
     static std::vector<std::uint8_t> Rgba(const TPicture& picture);
 
+    // The controls the page draws from, by their kind: the field the
+    // particles are dropped on and drawn in, the sheet, the button.
+    TWebField& Field() const { return *field_; }
+    TWebSheet& Sheet() const { return *sheet_; }
+    TWebButton& Button() const { return *button_; }
+    // A control by its name in the layout, or null.
+    const TControl* Control(const std::string& name) const;
+
     TWebView& View;
     TWebWindow Window;
-    TWebIcon Image1, Image2;
-    TWebField Image3;
-    TWebSheet StringGrid1;
-    TWebButton BitBtn1;
-    TWebEdit Edit1, Edit2;
     TWebTicker Ticks;
-    TWebMenuItem Start, Stop, Clear;
-    TWebCheck drawLocus, ArrowREqualZero;
     TWebReport Report;
     std::unique_ptr<TForm1> Form;
 
+    // TControlFactory: each control over the page, by the layout's name.
+    TImageControl& MakeImage(const TControlLayout& layout) override;
+    void MakeLabel(const TControlLayout&) override {}  // the page shows labels by itself
+    TSheetControl& MakeStringGrid(const TControlLayout& layout) override;
+    TButtonControl& MakeBitBtn(const TControlLayout& layout) override;
+    TEditControl& MakeEdit(const TControlLayout& layout) override;
+    TCheckControl& MakeCheckBox(const TControlLayout& layout) override;
+    TMenuItemControl& MakeMenuItem(const TMenuItemLayout& layout) override;
+
 private:
+    template <class T, class... Args>
+    T& Keep(const std::string& name, Args&&... args);
+    // The control a drag came from: one of the window's drag sources, or null
+    // for anything dragged in from elsewhere.
     const TControl* Source(const std::string& name) const;
+
+    std::vector<std::shared_ptr<TControl>> owned_;
+    std::map<std::string, TControl*> byName_;
+    std::map<std::string, TControl*> dragSources_;
+    std::vector<TWebField*> surfaces_;  // the images without a picture
+    TWebField* field_ = nullptr;
+    TWebSheet* sheet_ = nullptr;
+    TWebButton* button_ = nullptr;
 };

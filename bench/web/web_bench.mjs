@@ -16,8 +16,9 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
+import { centre, click, fill, point } from '../../web/test/driver.mjs';
 import { engines } from '../../web/test/engines.mjs';
-import { browser, nativeBuild, root, serve, site } from '../../web/test/support.mjs';
+import { nativeBuild, root, serve, site } from '../../web/test/support.mjs';
 
 const which = process.argv.slice(2);
 const wanted = (name) => which.length === 0 || which.includes(name);
@@ -57,31 +58,21 @@ if (wanted('ticks')) {
       const engine = await start();
       try {
         const page = await engine.open(server.url);
-        await page.evaluate(() => new Promise((ok) => {
-          const look = () => (document.documentElement.dataset.ready === 'true' ? ok() : setTimeout(look, 20));
-          look();
-        }));
-        const box = (id) => page.evaluate((i) => document.getElementById(i).getBoundingClientRect().toJSON(), id);
-        const field = await box('Image3');
-        const icons = [await box('Image1'), await box('Image2')];
-        const at = (r) => ({ x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) });
         for (let i = 0; i < 8; ++i) {
-          const from = at(icons[i % 2]);
-          const to = { x: Math.round(field.x + field.width * (0.05 + 0.11 * i)), y: Math.round(field.y + field.height * (0.1 + 0.1 * i)) };
+          const from = await centre(page, i % 2 ? '#Image2' : '#Image1');
+          const to = await point(page, '#Image3', 0.05 + 0.11 * i, 0.1 + 0.1 * i);
           await page.mouseDrag([from, { x: from.x + 5, y: from.y - 5 }, to]);
         }
         // 0.002 s gives the 1 ms interval (0.001 would give 0: the product lies below 1).
-        await page.evaluate(() => { const e = document.getElementById('Edit2'); e.focus(); e.select(); });
-        await page.type('0.002');
-        const button = at(await box('BitBtn1'));
+        await fill(page, '#Edit2', '0.002');
         const count = () => page.evaluate(() => [performance.now(), Number(document.documentElement.dataset.ticks || 0)]);
         const rates = [];
         for (let round = 0; round < 3; ++round) {
-          await page.mouseDrag([button]);
+          await click(page, '#BitBtn1');
           const [t0, n0] = await count();
           await new Promise((ok) => setTimeout(ok, 3000));
           const [t1, n1] = await count();
-          await page.mouseDrag([button]);
+          await click(page, '#BitBtn1');
           rates.push((n1 - n0) / (t1 - t0));
         }
         const reports = await page.evaluate(() => window.torvik.reports);
@@ -124,7 +115,7 @@ if (wanted('startup')) {
   writeFileSync(join(staticSite, 'torvik.css'), readFileSync(join(site, 'torvik.css')));
   const ours = await serve();
   const plain = await serve(staticSite);
-  const chromium = await browser();
+  const chromium = await engines.chromium();
   try {
     const times = { ours: [], plain: [], oursPaint: [], plainPaint: [] };
     const firstPaint = async (page) => (await page.waitForFunction(() => {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "controls.h"
 #include "particle.h"
 
 // Every slot the default particle and none occupied, as at start.

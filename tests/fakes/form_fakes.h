@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,21 +91,78 @@ public:
     bool keepOpen = false;
 };
 
-// Every control of the window as a fake, as the window's layout starts them,
-// and what the form is built over.
-struct FakeFormControls {
-    TForm1Controls Controls() {
-        return {window, image1, image2, field, sheet, button, edit1, edit2,
-                ticks, start, stop, clear, trails, zeroDifference};
+// Every control of the layout as a fake of its kind, made at once and
+// started as the layout says, and handed to the behaviour as it asks for them
+// (TControlFactory): the tests reach each one by the layout's name.
+class FakeControls : public TControlFactory {
+public:
+    FakeControls() {
+        for (const TControlLayout& c : Unit1Layout().Controls) {
+            switch (c.Kind) {
+            case TControlKind::Image: Add<FakeImage>(c.Name); break;
+            case TControlKind::Label: break;
+            case TControlKind::StringGrid: Add<FakeSheetControl>(c.Name).rows = c.RowCount; break;
+            case TControlKind::BitBtn: Add<FakeButton>(c.Name); break;
+            case TControlKind::Edit: Add<FakeEdit>(c.Name, TForm1::DefaultText(c)); break;
+            case TControlKind::CheckBox: Add<FakeCheck>(c.Name).checked = c.Checked; break;
+            }
+        }
+        for (const TMenuItemLayout& item : Unit1Layout().PopupControll) Add<FakeMenuItem>(item.Name, item.Enabled);
     }
 
+    // The fake made for a control of the layout.
+    template <class T>
+    T& Fake(const std::string& name) const {
+        return dynamic_cast<T&>(*fakes_.at(name));  // the fakes' own base: TControl has no virtuals
+    }
+
+    TImageControl& MakeImage(const TControlLayout& c) override { return Fake<FakeImage>(c.Name); }
+    void MakeLabel(const TControlLayout&) override {}
+    TSheetControl& MakeStringGrid(const TControlLayout& c) override { return Fake<FakeSheetControl>(c.Name); }
+    TButtonControl& MakeBitBtn(const TControlLayout& c) override { return Fake<FakeButton>(c.Name); }
+    TEditControl& MakeEdit(const TControlLayout& c) override { return Fake<FakeEdit>(c.Name); }
+    TCheckControl& MakeCheckBox(const TControlLayout& c) override { return Fake<FakeCheck>(c.Name); }
+    TMenuItemControl& MakeMenuItem(const TMenuItemLayout& item) override { return Fake<FakeMenuItem>(item.Name); }
+
+private:
+    // Held by its common base; each fake's destructor is public.
+    struct Holder {
+        virtual ~Holder() = default;
+    };
+    template <class T>
+    struct Held : Holder, T {
+        using T::T;
+    };
+    template <class T, class... Args>
+    T& Add(const std::string& name, Args&&... args) {
+        auto fake = std::make_unique<Held<T>>(std::forward<Args>(args)...);
+        T& made = *fake;
+        fakes_[name] = fake.get();
+        holders_.push_back(std::move(fake));
+        return made;
+    }
+    std::map<std::string, Holder*> fakes_;
+    std::vector<std::unique_ptr<Holder>> holders_;
+};
+
+// The window's fakes under the names the behaviour tests use, the ticks and
+// the report box: what the form is built over.
+struct FakeFormControls : FakeControls {
+    std::unique_ptr<TForm1> MakeForm() { return std::make_unique<TForm1>(window, ticks, *this); }
+
     FakeWindow window;
-    FakeImage image1, image2, field;
-    FakeSheetControl sheet;
-    FakeButton button;
-    FakeEdit edit1{"9000000000000000"}, edit2{"0.05"};
+    FakeImage& image1 = Fake<FakeImage>("Image1");
+    FakeImage& image2 = Fake<FakeImage>("Image2");
+    FakeImage& field = Fake<FakeImage>("Image3");
+    FakeSheetControl& sheet = Fake<FakeSheetControl>("StringGrid1");
+    FakeButton& button = Fake<FakeButton>("BitBtn1");
+    FakeEdit& edit1 = Fake<FakeEdit>("Edit1");
+    FakeEdit& edit2 = Fake<FakeEdit>("Edit2");
     FakeScheduler ticks;
-    FakeMenuItem start{true}, stop{false}, clear{true};
-    FakeCheck trails, zeroDifference;
+    FakeMenuItem& start = Fake<FakeMenuItem>("Start");
+    FakeMenuItem& stop = Fake<FakeMenuItem>("Stop");
+    FakeMenuItem& clear = Fake<FakeMenuItem>("Clear");
+    FakeCheck& trails = Fake<FakeCheck>("drawLocus");
+    FakeCheck& zeroDifference = Fake<FakeCheck>("ArrowREqualZero");
     FakeReportView reports;
 };

@@ -6,6 +6,7 @@
 
 #include "form_fakes.h"
 #include "numbertext.h"
+#include "particleview.h"
 #include "simulation.h"
 
 namespace {
@@ -18,7 +19,7 @@ protected:
         Application.SetTitle("torvik");
         Application.SetReportView(&reports);
         Application.NowMs = [this] { return now; };
-        form = std::make_unique<TForm1>(Controls());
+        form = MakeForm();
     }
     void TearDown() override {
         form.reset();
@@ -39,7 +40,7 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-TEST_F(FormTest, ConstructionWritesTheHeaderRowAndConnectsTheRecords) {
+TEST_F(FormTest, ConstructionWritesTheHeaderRowAndSetsForm1) {
     const char* const headers[] = {"　位置x", "　位置y", "　速度x", "　速度y", "加速度x", "加速度y", "　電荷", "　質量"};
     for (int c = 1; c <= 8; ++c) EXPECT_EQ(Cell(c, 0), headers[c - 1]) << "column " << c;
     EXPECT_EQ(Cell(0, 0), "");
@@ -48,12 +49,8 @@ TEST_F(FormTest, ConstructionWritesTheHeaderRowAndConnectsTheRecords) {
     EXPECT_FALSE(form->Timer1.Enabled());
     EXPECT_EQ(form->Timer1.Interval(), 1000u);
     EXPECT_EQ(Form1, form.get());
-    EXPECT_EQ(ParticleSheet, &sheet);
-    EXPECT_EQ(ParticleField, &field);
     form.reset();
     EXPECT_EQ(Form1, nullptr);
-    EXPECT_EQ(ParticleSheet, nullptr);
-    EXPECT_EQ(ParticleField, nullptr);
 }
 
 TEST_F(FormTest, DropsFillTheSlotsUpToEightAndTheCaptionCounts) {

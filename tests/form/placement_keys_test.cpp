@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         SetDecimalSeparator(".");
         Application.SetReportView(&reports);
-        form = std::make_unique<TForm1>(Controls());
+        form = MakeForm();
     }
     void TearDown() override {
         form.reset();

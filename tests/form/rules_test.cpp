@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "layout.h"
 #include "look.h"
+#include "particle.h"
 #include "pictures.h"
 #include "sheet.h"
 #include "tapplication.h"
@@ -133,7 +134,6 @@ TEST(Caption, TheAnnouncementIsWhatFollowsTheWindowsNameAnEmptyCountAsZero) {
         {"トルヴィク - 粒子数：3", "粒子数：3"},
         {"トルヴィク - 粒子数：", "粒子数：0"},
         {"トルヴィク - 粒子数：8　※これ以上は粒子を置けません！", "粒子数：8　※これ以上は粒子を置けません！"},
-        {std::string(TForm1::CountPrefix) + "1", "粒子数：1"},
         {"トルヴィク", "トルヴィク"},
     };
     for (const Case& c : cases) EXPECT_EQ(TForm1::CaptionAnnouncement(c.caption), c.announcement) << c.caption;
@@ -175,6 +175,15 @@ TEST(Layout, OnlyTheWindowsOwnIconsAreDragSources) {
 TEST(Report, CtrlCCopiesTheSelectionOrTheWholeMessage) {
     EXPECT_EQ(TApplication::ReportCopyText("全文。", ""), "全文。");
     EXPECT_EQ(TApplication::ReportCopyText("全文。", "文"), "文");
+}
+
+// The walls the particles stop at are the field's size less an icon's: a
+// field made larger or smaller in the layout needs FieldMaxX and FieldMaxY too.
+TEST(Layout, TheWallsFollowTheFieldAndTheIcon) {
+    const TControlLayout& field = Unit1Layout().Control("Image3");
+    const TPicture& icon = IconPicture(TIcon::Positron);
+    EXPECT_EQ(Extended(field.Bounds.Width - icon.Width), FieldMaxX);
+    EXPECT_EQ(Extended(field.Bounds.Height - icon.Height), FieldMaxY);
 }
 
 TEST(Layout, HintsAndNamesForAssistiveTechnology) {

@@ -11,7 +11,9 @@
 #include "numbertext.h"
 #include "numeric_check.h"
 #include "particle.h"
+#include "particleview.h"
 #include "simulation.h"
+#include "ttimer.h"
 
 namespace {
 
@@ -225,7 +227,7 @@ TEST_F(ParticleTest, DrawChoosesTheIconByChargeAndTruncates) {
         p.SetCharge(c.charge);
         p.SetPos(c.x, c.y);
         FakeField field;
-        p.Draw(field);
+        Draw(p, field);
         EXPECT_EQ(field.clears, 0);
         ASSERT_EQ(field.icons.size(), 1u);
         EXPECT_EQ(field.icons[0], (DrawnIcon{c.px, c.py, c.icon}));
@@ -256,7 +258,7 @@ TEST_F(ParticleTest, ShowRowWritesLabelAndEightTexts) {
         p.SetVelocity(c.vx, c.vy);
         p.SetAccel(c.ax, c.ay);
         FakeSheet sheet;
-        p.ShowRow(c.index, sheet);
+        ShowRow(p, c.index, sheet);
         EXPECT_EQ(sheet.cells.size(), 9u);  // nothing outside the row
         for (int col = 0; col < 9; ++col)
             EXPECT_EQ(sheet.cells[std::make_pair(col, c.index + 1)], c.texts[col]) << "column " << col;

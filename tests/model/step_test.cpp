@@ -6,6 +6,7 @@
 
 #include "fakes.h"
 #include "numbertext.h"
+#include "particleview.h"
 #include "simulation.h"
 
 namespace {
@@ -27,7 +28,7 @@ protected:
         const int i = ParticleCount;
         if (electron) Particles[i].SetCharge(-ElementaryCharge);
         Particles[i].SetPos(x, y);
-        Particles[i].ShowRow(i, sheet);
+        ShowRow(Particles[i], i, sheet);
         ParticleCount = i + 1;
     }
 

@@ -222,7 +222,7 @@ private:
     Options o_;
     Rng rng_;
     FreshWindow* window_ = nullptr;
-    TQtForm1* w_ = nullptr;
+    TNamedForm1* w_ = nullptr;
     ReportWatcher* watcher_ = nullptr;
     long steps_ = 0;
     long cycle_ = 0;

@@ -47,7 +47,7 @@ void ProcessEventsFor(int ms) {
 
 FreshWindow::FreshWindow() {
     ResetParticleTable();
-    form_ = std::make_unique<TQtForm1>();
+    form_ = std::make_unique<TNamedForm1>();
     form_->show();
     exposed_ = WaitUntil([&] { return form_->isVisible() && !form_->visibleRegion().isEmpty(); }, 20000);
 }
@@ -60,7 +60,7 @@ FreshWindow::~FreshWindow() {
 void FreshWindow::PressButton() const { form_->BitBtn1->click(); }
 
 void FreshWindow::Drop(bool electron, int x, int y) const {
-    TQtForm1* w = form_.get();
+    TNamedForm1* w = form_.get();
     Guarded([&] { w->Form->Image3DragDrop(w->Image3, electron ? w->Image2 : w->Image1, x, y); });
 }
 

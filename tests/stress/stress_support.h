@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "report_watcher.h"
-#include "tqtform1.h"
+#include "named_form.h"
 
 // Before QApplication exists: the offscreen platform and a locale whose decimal
 // symbol is ".", so that every number text here reads the same everywhere.
@@ -40,8 +40,8 @@ public:
     FreshWindow(const FreshWindow&) = delete;
     FreshWindow& operator=(const FreshWindow&) = delete;
 
-    TQtForm1* operator->() const { return form_.get(); }
-    TQtForm1& operator*() const { return *form_; }
+    TNamedForm1* operator->() const { return form_.get(); }
+    TNamedForm1& operator*() const { return *form_; }
     bool Exposed() const { return exposed_; }
 
     // A press of the start/stop button as the user makes it.
@@ -50,7 +50,7 @@ public:
     void Drop(bool electron, int x, int y) const;
 
 private:
-    std::unique_ptr<TQtForm1> form_;
+    std::unique_ptr<TNamedForm1> form_;
     bool exposed_ = false;
 };
 

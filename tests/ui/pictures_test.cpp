@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "ui_fixture.h"
+#include "particleview.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(FieldTest, DrawPutsTheIconsTopLeftCornerAtTheTruncatedPosition) {
         form().Image3->Clear();
         Particles[0].Init();
         Particles[0].SetPos(c.x, c.y);
-        Particles[0].Draw();
+        Draw(Particles[0], *form().Image3);
         ASSERT_TRUE(form().Image3->HasPicture());
         const QImage& picture = form().Image3->Picture();
         ASSERT_EQ(picture.size(), QSize(631, 279));
@@ -157,7 +158,7 @@ TEST_F(FieldTest, ChargeChoosesTheIcon) {
         Particles[0].Init();
         Particles[0].SetCharge(c.charge);
         Particles[0].SetPos(40, 30);
-        Particles[0].Draw();
+        Draw(Particles[0], *form().Image3);
         ASSERT_TRUE(form().Image3->HasPicture());
         EXPECT_EQ(IconMismatches(form().Image3->Picture(), {40, 30}, c.icon->Picture()), 0);
     }

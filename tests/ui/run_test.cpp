@@ -4,6 +4,7 @@
 #include <QThread>
 #include <map>
 
+#include "particleview.h"
 #include "simulation.h"
 #include "tqtticker.h"
 #include "ui_fixture.h"
@@ -12,7 +13,7 @@ namespace {
 
 using RunTest = FormTest;
 
-void ExpectRunning(TQtForm1& w, bool running) {
+void ExpectRunning(TNamedForm1& w, bool running) {
     EXPECT_EQ(w.Timer1->Enabled(), running);
     EXPECT_EQ(w.Edit1->isEnabled(), !running);
     EXPECT_EQ(w.Edit2->isEnabled(), !running);

@@ -42,7 +42,7 @@ int NonWhiteOutside(const QImage& picture, const QList<QRect>& except) {
 
 void FormTest::SetUp() {
     ResetParticleTable();
-    form_ = std::make_unique<TQtForm1>();
+    form_ = std::make_unique<TNamedForm1>();
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
     // Whatever an earlier test left held after its last report ends here.

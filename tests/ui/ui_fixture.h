@@ -17,7 +17,7 @@
 
 #include "particle.h"
 #include "report_watcher.h"
-#include "tqtform1.h"
+#include "named_form.h"
 
 // Set in the environment of the run that checks a foreign decimal symbol.
 inline constexpr char LocaleChildVariable[] = "TORVIK_UI_LOCALE_CHILD";
@@ -42,7 +42,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    TQtForm1& form() { return *form_; }
+    TNamedForm1& form() { return *form_; }
 
     // Sends the enter, move and drop events of a drag carrying `data` (owned
     // here) to the field at `at`. Returns whether the drop was accepted.
@@ -63,7 +63,7 @@ protected:
     QLineEdit* CellEditor();
 
 private:
-    std::unique_ptr<TQtForm1> form_;
+    std::unique_ptr<TNamedForm1> form_;
 };
 
 // A copy of the particle table, to run a step twice from the same state.

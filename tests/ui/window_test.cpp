@@ -16,7 +16,7 @@ namespace {
 using WindowTest = FormTest;
 
 TEST_F(WindowTest, FreshWindowIsTheStoppedSystemWithNoParticle) {
-    TQtForm1& w = form();
+    TNamedForm1& w = form();
     EXPECT_EQ(w.Caption(), QStringLiteral("トルヴィク"));
     EXPECT_FALSE(w.Image3->HasPicture());
 

@@ -10,7 +10,9 @@
 
 #include "form_fakes.h"
 #include "numbertext.h"
+#include "particleview.h"
 #include "simulation.h"
+#include "ttimer.h"
 
 namespace {
 
@@ -168,7 +170,7 @@ public:
         ResetParticleTable();
         Application.SetTitle("torvik");
         Application.SetReportView(&reports);
-        form = std::make_unique<TForm1>(Controls());
+        form = MakeForm();
     }
     ~Scene() {
         form.reset();

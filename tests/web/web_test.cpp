@@ -104,7 +104,7 @@ protected:
     }
 
     std::uint32_t FieldPixel(int x, int y) const {
-        const std::uint8_t* p = &window->Image3.Rgba()[(static_cast<std::size_t>(y) * 631 + x) * 4];
+        const std::uint8_t* p = &window->Field().Rgba()[(static_cast<std::size_t>(y) * 631 + x) * 4];
         return (std::uint32_t(p[3]) << 24) | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
     }
 
@@ -115,9 +115,9 @@ protected:
 
 TEST_F(WebFormTest, TheWindowStartsAsTheLayoutSays) {
     EXPECT_EQ(view.caption, "トルヴィク");
-    EXPECT_EQ(window->StringGrid1.RowCount(), 2);
-    EXPECT_EQ(window->StringGrid1.Cells(1, 0), "　位置x");
-    EXPECT_FALSE(window->Image3.HasPicture());
+    EXPECT_EQ(window->Sheet().RowCount(), 2);
+    EXPECT_EQ(window->Sheet().Cells(1, 0), "　位置x");
+    EXPECT_FALSE(window->Field().HasPicture());
     EXPECT_EQ(window->Ticks.NextDue(), TWebTicker::NoTick);
     EXPECT_EQ(Application.Title(), "torvik");
 }
@@ -129,12 +129,12 @@ TEST_F(WebFormTest, DropsDrawTheIconsPixelForPixelOnAWhitePicture) {
     window->DragDrop("a file", 10, 10);
     EXPECT_EQ(ParticleCount, 0);
 
-    const int versionBefore = static_cast<int>(window->Image3.Version());
+    const int versionBefore = static_cast<int>(window->Field().Version());
     window->DragDrop("Image2", 100, 50);
     window->DragDrop("Image1", 630, 278);  // clamped to (615, 263)
     EXPECT_EQ(view.caption, "トルヴィク - 粒子数：2");
-    EXPECT_GT(static_cast<int>(window->Image3.Version()), versionBefore);
-    ASSERT_TRUE(window->Image3.HasPicture());
+    EXPECT_GT(static_cast<int>(window->Field().Version()), versionBefore);
+    ASSERT_TRUE(window->Field().HasPicture());
     const TPicture& electron = WindowPicture("electron.xpm");
     const TPicture& positron = WindowPicture("positron.xpm");
     for (int y = 0; y < 16; ++y)
@@ -146,15 +146,15 @@ TEST_F(WebFormTest, DropsDrawTheIconsPixelForPixelOnAWhitePicture) {
     EXPECT_EQ(FieldPixel(116, 66), 0xFFFFFFFFu);
 
     window->Click("Clear");
-    EXPECT_FALSE(window->Image3.HasPicture()) << "cleared: the window's colour shows";
-    EXPECT_EQ(window->StringGrid1.RowCount(), 2);
+    EXPECT_FALSE(window->Field().HasPicture()) << "cleared: the window's colour shows";
+    EXPECT_EQ(window->Sheet().RowCount(), 2);
 }
 
 // The page repaints the field from what was drawn since its last frame: a
 // discarded picture makes everything before it moot, and a long list gives
 // way to the whole picture.
 TEST_F(WebFormTest, TheFieldTellsThePageWhatToDrawAgain) {
-    TWebField& field = window->Image3;
+    TWebField& field = window->Field();
     EXPECT_TRUE(field.Repaint()) << "the first frame takes the whole picture";
     field.Painted();
     window->DragDrop("Image2", 100, 50);
@@ -202,10 +202,10 @@ TEST_F(WebFormTest, TheSheetTakesTypedTextOnlyWhereAndWhenItMay) {
                           {"the header row", 1, 0, false}, {"the label column", 0, 1, false},
                           {"a row not shown", 1, 2, false}, {"beyond the columns", 9, 1, false}};
     for (const Case& c : cases) {
-        const std::string before = window->StringGrid1.Cells(c.col, c.row);
-        EXPECT_EQ(window->StringGrid1.Editable(c.col, c.row), c.stored) << c.name << ": what the page asks";
-        EXPECT_EQ(window->StringGrid1.Edit(c.col, c.row, "12"), c.stored) << c.name;
-        EXPECT_EQ(window->StringGrid1.Cells(c.col, c.row), c.stored ? "12" : before) << c.name;
+        const std::string before = window->Sheet().Cells(c.col, c.row);
+        EXPECT_EQ(window->Sheet().Editable(c.col, c.row), c.stored) << c.name << ": what the page asks";
+        EXPECT_EQ(window->Sheet().Edit(c.col, c.row, "12"), c.stored) << c.name;
+        EXPECT_EQ(window->Sheet().Cells(c.col, c.row), c.stored ? "12" : before) << c.name;
     }
     window->Click("BitBtn1");
     EXPECT_FALSE(view.enabled["StringGrid1"]);
@@ -213,16 +213,16 @@ TEST_F(WebFormTest, TheSheetTakesTypedTextOnlyWhereAndWhenItMay) {
     EXPECT_TRUE(view.enabled["Stop"]);
     EXPECT_GT(view.tickChanges, 0) << "the page is told to wait for the first tick";
     EXPECT_EQ(window->Ticks.NextDue(), 50);
-    EXPECT_FALSE(window->StringGrid1.Editable(2, 1)) << "locked while running";
-    EXPECT_FALSE(window->StringGrid1.Edit(2, 1, "7"));
+    EXPECT_FALSE(window->Sheet().Editable(2, 1)) << "locked while running";
+    EXPECT_FALSE(window->Sheet().Edit(2, 1, "7"));
     window->Click("Stop");
     EXPECT_TRUE(view.enabled["StringGrid1"]);
-    EXPECT_TRUE(window->StringGrid1.Edit(2, 1, "7"));
+    EXPECT_TRUE(window->Sheet().Edit(2, 1, "7"));
 
     // A record's row written before the row count grows is kept and shown later.
-    window->StringGrid1.SetCells(3, 5, "kept");
-    window->StringGrid1.SetRowCount(6);
-    EXPECT_EQ(window->StringGrid1.Cells(3, 5), "kept");
+    window->Sheet().SetCells(3, 5, "kept");
+    window->Sheet().SetRowCount(6);
+    EXPECT_EQ(window->Sheet().Cells(3, 5), "kept");
 }
 
 // Keys on an icon come by its name: the marker the field holds for the page,
@@ -232,44 +232,44 @@ TEST_F(WebFormTest, KeysOnTheIconsPlaceParticlesThroughTheField) {
     using K = TPlacementKey;
     EXPECT_FALSE(window->IconKey("Image3", K::Enter, false)) << "only the icons carry particles";
     EXPECT_FALSE(window->IconKey("Image2", K::Right, false)) << "nothing carried yet";
-    EXPECT_FALSE(window->Image3.DropMarker().Visible);
+    EXPECT_FALSE(window->Field().DropMarker().Visible);
 
     const int before = view.invalidations;
     ASSERT_TRUE(window->IconKey("Image2", K::Space, false));
-    const TDropMarker start = window->Image3.DropMarker();
+    const TDropMarker start = window->Field().DropMarker();
     EXPECT_TRUE(start.Visible);
     EXPECT_EQ(start.Icon, TIcon::Electron);
     EXPECT_GT(view.invalidations, before) << "the page repaints to show the marker";
     EXPECT_TRUE(window->IconKey("Image2", K::Right, false));
     EXPECT_TRUE(window->IconKey("Image2", K::Down, true));
-    EXPECT_EQ(window->Image3.DropMarker().X, start.X + 1);
-    EXPECT_EQ(window->Image3.DropMarker().Y, start.Y + 10);
+    EXPECT_EQ(window->Field().DropMarker().X, start.X + 1);
+    EXPECT_EQ(window->Field().DropMarker().Y, start.Y + 10);
     EXPECT_TRUE(window->IconKey("Image2", K::Enter, false));
-    EXPECT_FALSE(window->Image3.DropMarker().Visible);
+    EXPECT_FALSE(window->Field().DropMarker().Visible);
     EXPECT_EQ(view.caption, "トルヴィク - 粒子数：1");
-    EXPECT_EQ(window->StringGrid1.Cells(1, 1), std::to_string(start.X + 1));
-    EXPECT_EQ(window->StringGrid1.Cells(2, 1), std::to_string(start.Y + 10));
+    EXPECT_EQ(window->Sheet().Cells(1, 1), std::to_string(start.X + 1));
+    EXPECT_EQ(window->Sheet().Cells(2, 1), std::to_string(start.Y + 10));
     EXPECT_EQ(window->Form->FieldDescription(),
               "粒子1 電子 x=" + std::to_string(start.X + 1) + " y=" + std::to_string(start.Y + 10));
 
     // Escape, and the focus leaving the icon, put the particle back.
     ASSERT_TRUE(window->IconKey("Image1", K::Enter, false));
-    EXPECT_EQ(window->Image3.DropMarker().Icon, TIcon::Positron);
+    EXPECT_EQ(window->Field().DropMarker().Icon, TIcon::Positron);
     EXPECT_TRUE(window->IconKey("Image1", K::Escape, false));
-    EXPECT_FALSE(window->Image3.DropMarker().Visible);
+    EXPECT_FALSE(window->Field().DropMarker().Visible);
     ASSERT_TRUE(window->IconKey("Image1", K::Enter, false));
     window->IconFocusLost("Image2");
-    EXPECT_TRUE(window->Image3.DropMarker().Visible) << "another icon's focus is not this one's";
+    EXPECT_TRUE(window->Field().DropMarker().Visible) << "another icon's focus is not this one's";
     window->IconFocusLost("Image1");
-    EXPECT_FALSE(window->Image3.DropMarker().Visible);
+    EXPECT_FALSE(window->Field().DropMarker().Visible);
     EXPECT_EQ(view.caption, "トルヴィク - 粒子数：1");
 
-    EXPECT_FALSE(window->BitBtn1.Running());
+    EXPECT_FALSE(window->Button().Running());
     EXPECT_TRUE(view.shownRunning.empty()) << "nothing to tell before a click";
     window->Click("BitBtn1");
-    EXPECT_TRUE(window->BitBtn1.Running());
+    EXPECT_TRUE(window->Button().Running());
     window->Click("Stop");
-    EXPECT_FALSE(window->BitBtn1.Running());
+    EXPECT_FALSE(window->Button().Running());
     window->Click("Clear");
     EXPECT_EQ(view.shownRunning, (std::vector<bool>{true, false})) << "each start and stop goes to the page";
 }
@@ -283,10 +283,10 @@ TEST_F(WebFormTest, TicksStepTheParticlesAndReportThroughThePage) {
     window->Click("BitBtn1");
     now = 999;
     window->Pump();
-    EXPECT_EQ(window->StringGrid1.Cells(1, 1), "100") << "not yet due";
+    EXPECT_EQ(window->Sheet().Cells(1, 1), "100") << "not yet due";
     now = 1000;
     window->Pump();
-    EXPECT_EQ(window->StringGrid1.Cells(1, 1), "615") << "both pushed against the right wall";
+    EXPECT_EQ(window->Sheet().Cells(1, 1), "615") << "both pushed against the right wall";
     EXPECT_EQ(window->Ticks.TickCount(), 1u);
 
     view.texts["Edit1"] = "k0?";

@@ -11,32 +11,6 @@
 // It imports nothing, so that no other file holds it back.
 const byId = (id) => document.getElementById(id);
 
-// What the frame says when the page cannot start, by the cause.
-const failures = {
-  network: {
-    title: 'トルヴィクを読み込めませんでした。',
-    advice: 'インターネットへの接続を確かめてから、ページを再読み込みしてください。',
-    reload: true,
-  },
-  server: {
-    title: 'トルヴィクを読み込めませんでした。',
-    advice: 'サイトから必要なファイルを受け取れませんでした。しばらく待ってから、ページを再読み込みしてください。'
-          + '直らないときは、このページを用意した人に知らせてください。',
-    reload: true,
-  },
-  webassembly: {
-    title: 'このブラウザーではトルヴィクを動かせません。',
-    advice: 'WebAssembly が使えないためです（ブラウザーの設定や、iPhone・iPad のロックダウンモードで止められていることもあります）。'
-          + '新しい版の Chrome、Edge、Firefox、Safari で開いてください。',
-    reload: false,
-  },
-  error: {
-    title: 'トルヴィクを起動できませんでした。',
-    advice: 'ページを再読み込みしてください。直らないときは、別のブラウザーで開いてください。',
-    reload: true,
-  },
-};
-
 // A file that did not arrive, because the network failed ('network') or the
 // server did not give it ('server'): nothing the page can do but ask to try again.
 export class LoadError extends Error {
@@ -55,26 +29,20 @@ export function fail(error) {
   failed = true;
   const detail = String(error && error.message || error);
   const kind = error instanceof LoadError ? error.cause : typeof WebAssembly !== 'object' ? 'webassembly' : 'error';
-  const what = failures[kind];
-  const paragraph = (className, text) => {
-    const p = document.createElement('p');
-    p.className = className;
-    p.textContent = text;
-    return p;
-  };
+  // The texts are the page's own, in index.html: a title, what to do, and a
+  // reload button where reloading can help; the detail is the error's.
   const message = document.createElement('div');
   message.className = 'loading failed';
   message.id = 'failure';
   message.dataset.cause = kind;
   message.setAttribute('role', 'alert');
-  message.append(paragraph('loadingtitle', what.title), paragraph('loadingtext', what.advice),
-                 paragraph('loadingdetail', detail));
-  let reload = null;
-  if (what.reload) {
-    reload = document.createElement('button');
-    reload.type = 'button';
-    reload.className = 'button reload';
-    reload.textContent = '再読み込み';
+  const what = byId('failures').content.querySelector(`[data-cause="${kind}"]`).cloneNode(true);
+  const reload = what.querySelector('button');
+  const detailNode = document.createElement('p');
+  detailNode.className = 'loadingdetail';
+  detailNode.textContent = detail;
+  message.append(...what.querySelectorAll('p'), detailNode);
+  if (reload) {
     reload.addEventListener('click', () => location.reload());
     message.appendChild(reload);
   }

@@ -63,6 +63,10 @@ async function start() {
   const separator = decimalSeparator();
   loaded.setDecimalSeparator(separator);
   begin(loaded, loaded.layout());
+  // The window's texts that the layout does not hold come from the module too.
+  const texts = module.texts();
+  byId('PopupControll').setAttribute('aria-label', texts.menuName);
+  byId('reportOk').textContent = texts.reportOk;
   leaveLoading();
   build();
   buildTouchTargets();

@@ -3,13 +3,15 @@
 // bar of the module's download; a module that does not arrive, a page's
 // script that does not, a browser without WebAssembly and an error while the
 // window is built each say in the frame what happened and what to do.
+// Its pages are made by hand in the Chromium engine's browser (engines.mjs):
+// they are watched from before the window exists.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { browser, serve, site } from './support.mjs';
+import { test } from 'node:test';
+import { chromium } from './engines.mjs';
+import { servedPages } from './setup.mjs';
+import { serve, site } from './support.mjs';
 
-let server, chromium;
-before(async () => { server = await serve(); chromium = await browser(); });
-after(async () => { await chromium.close(); await server.stop(); });
+const served = servedPages(chromium);
 
 // What the page shows at its first paint with text, and every value the
 // progress bar takes, recorded in the page as it happens.
@@ -44,7 +46,7 @@ function watchLoading() {
 }
 
 async function freshPage(prepare) {
-  const context = await chromium.browser.newContext({ viewport: { width: 1024, height: 768 }, serviceWorkers: 'block' });
+  const context = await served.engine.browser.newContext({ viewport: { width: 1024, height: 768 }, serviceWorkers: 'block' });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -65,7 +67,7 @@ test('on a slow line the frame, the loading text and a filling progress bar show
     // School Wi-Fi at 50 kB/s: the module alone takes seconds.
     await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 50 * 1024, uploadThroughput: 50 * 1024 });
   });
-  await page.goto(server.url, { waitUntil: 'commit' });
+  await page.goto(served.server.url, { waitUntil: 'commit' });
   await page.waitForFunction(() => window.loadingSeen.firstPaint, null, { timeout: 60000 });
   const first = await page.evaluate(() => window.loadingSeen.firstPaint);
   assert.equal(first.ready, null, 'the first paint came before the window was ready');
@@ -132,7 +134,7 @@ test('a page that cannot start says in the frame what happened and what to do', 
   for (const [name, prepare, cause, says, reloads] of failures) {
     await t.test(name, async () => {
       const { context, page, errors } = await freshPage(prepare);
-      await page.goto(server.url);
+      await page.goto(served.server.url);
       await started(page);
       assert.ok(await page.evaluate(() => document.documentElement.dataset.failed), 'dataset.failed says why');
       assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), undefined);
@@ -153,7 +155,7 @@ test('a page that cannot start says in the frame what happened and what to do', 
 
 test('the reload button starts the page again once the module comes', async () => {
   const { context, page, errors } = await freshPage((p) => p.route('**/torvik.wasm', (r) => r.abort('internetdisconnected')));
-  await page.goto(server.url);
+  await page.goto(served.server.url);
   await started(page);
   await page.unroute('**/torvik.wasm');
   await page.getByRole('button', { name: '再読み込み' }).click();
@@ -164,9 +166,9 @@ test('the reload button starts the page again once the module comes', async () =
 });
 
 test('with JavaScript turned off the frame says that the page needs it', async () => {
-  const context = await chromium.browser.newContext({ viewport: { width: 1024, height: 768 }, javaScriptEnabled: false });
+  const context = await served.engine.browser.newContext({ viewport: { width: 1024, height: 768 }, javaScriptEnabled: false });
   const page = await context.newPage();
-  await page.goto(server.url);
+  await page.goto(served.server.url);
   const frame = await page.locator('#Form1').boundingBox();
   const note = page.locator('#loading noscript .loadingtitle');
   assert.match(await note.textContent(), /このページには JavaScript と WebAssembly が必要です/);

@@ -4,7 +4,12 @@
 // report, the check boxes, the column borders, swipes, reloads and idling
 // while the particles run. A seed decides every action, and each action is
 // logged whole (where, what, how fast), so a log replays without the seed.
-// After every action the page must be whole (checkPage).
+// After every action the page must be whole (checkPage). Pages come from
+// engines.mjs; Chromium and Firefox take fingers, WebKitGTK's driver none.
+import { setTimeout as sleep } from 'node:timers/promises';
+import { clickAt, point } from './driver.mjs';
+
+export const monkeyEngines = ['chromium', 'firefox'];
 
 // A small seeded generator (mulberry32): the same seed, the same actions.
 export function random(seed) {
@@ -31,15 +36,6 @@ export function random(seed) {
     },
   };
   return r;
-}
-
-// A point of an element (a CSS selector, or 'viewport') at fractions of its box, or null.
-export async function point(page, selector, fx, fy) {
-  const box = selector === 'viewport'
-    ? await page.evaluate(() => ({ x: 0, y: 0, width: innerWidth, height: innerHeight }))
-    : await page.box(selector);
-  if (!box || box.width === 0) return null;
-  return { x: Math.round(box.x + box.width * fx), y: Math.round(box.y + box.height * fy) };
 }
 
 // Counts the report's openings, so that a second report shown over an open
@@ -103,7 +99,7 @@ export async function checkPage(page, url) {
   const sheetAgrees = (s) => captionCount(s.title) === s.filled && s.rows === Math.max(1, captionCount(s.title));
   let s = await read();
   // While the particles run, the sheet shows its texts every SheetFrameMs at the most: it may be that much behind.
-  if (!sheetAgrees(s)) { await page.wait(3 * s.sheetFrameMs); s = await read(); }
+  if (!sheetAgrees(s)) { await sleep(3 * s.sheetFrameMs); s = await read(); }
   const count = captionCount(s.title);
   const fail = (what) => { throw new Error(`${what}: ${JSON.stringify(s)}`); };
   if (s.title !== s.moduleCaption || s.caption !== s.moduleCaption) fail('the caption is not the window\'s');
@@ -190,7 +186,7 @@ export function choose(r, s) {
 }
 
 async function pressKeys(page, list, shift) {
-  for (const k of list) await page.key(k, { shift });
+  for (const k of list) await page.press(shift ? `Shift+${k}` : k);
 }
 
 // Does an action; false when its place is not on the page just now.
@@ -200,9 +196,9 @@ export async function perform(page, a) {
   switch (a.do) {
     case 'closeReport': {
       const ok = await point(page, '#reportOk', 0.5, 0.5);
-      if (a.how === 'ok') { if (!ok) return false; await page.click(ok); }
-      else if (a.how === 'copy then Enter') { await page.key('c', { ctrl: true }); await page.key('Enter'); }
-      else await page.key(a.how);
+      if (a.how === 'ok') { if (!ok) return false; await clickAt(page, ok); }
+      else if (a.how === 'copy then Enter') { await page.press('Control+c'); await page.press('Enter'); }
+      else await page.press(a.how);
       return true;
     }
     case 'drag': {
@@ -215,53 +211,53 @@ export async function perform(page, a) {
       for (let k = 1; k <= a.steps; ++k) {
         const x = from.x + (to.x - from.x) * k / a.steps, y = from.y + (to.y - from.y) * k / a.steps;
         if (finger) await page.touchMove(x, y); else await page.mouseMove(x, y);
-        if (a.pace) await page.wait(a.pace);
+        if (a.pace) await sleep(a.pace);
       }
       if (finger) await page.touchEnd(); else await page.mouseUp();
       return true;
     }
     case 'click':
       if (a.double) await page.dblclick(at.x, at.y);
-      else await page.click(at, a.button);
+      else await clickAt(page, at, a.button);
       return true;
     case 'tap':
       await page.touchStart(at.x, at.y);
-      if (a.holdMs) await page.wait(a.holdMs);
+      if (a.holdMs) await sleep(a.holdMs);
       await page.touchEnd();
       return true;
     case 'field':
-      await page.click(await point(page, a.field, 0.5, 0.5));
-      await page.key('a', { ctrl: true });
+      await clickAt(page, await point(page, a.field, 0.5, 0.5));
+      await page.press('Control+a');
       await page.type(a.text);
-      if (a.enter) await page.key('Enter');
+      if (a.enter) await page.press('Enter');
       return true;
     case 'sheet': {
       const cell = await point(page, a.cell, 0.5, 0.5);
       if (!cell) return false;
       if (a.open === 'double') await page.dblclick(cell.x, cell.y);
-      else await page.click(cell);
-      if (a.open === 'F2') await page.key('F2');
-      if (a.open !== 'type') await page.key('a', { ctrl: true });
+      else await clickAt(page, cell);
+      if (a.open === 'F2') await page.press('F2');
+      if (a.open !== 'type') await page.press('Control+a');
       await page.type(a.text);
-      if (a.end === 'click away') await page.click(await point(page, '#Form1', 0.9, 0.95));
-      else await page.key(a.end);
+      if (a.end === 'click away') await clickAt(page, await point(page, '#Form1', 0.9, 0.95));
+      else await page.press(a.end);
       return true;
     }
     case 'sheetKeys': {
       const cell = await point(page, a.cell, 0.5, 0.5);
       if (!cell) return false;
-      await page.click(cell);
+      await clickAt(page, cell);
       await pressKeys(page, a.keys, a.shift);
       return true;
     }
     case 'menu': {
-      if (a.by === 'finger') { await page.touchStart(at.x, at.y); await page.wait(700); await page.touchEnd(); }
-      else await page.click(at, 'right');
+      if (a.by === 'finger') { await page.touchStart(at.x, at.y); await sleep(700); await page.touchEnd(); }
+      else await clickAt(page, at, 'right');
       if (a.choose.startsWith('#')) {
         const item = await point(page, a.choose, 0.5, 0.5);
-        if (item) await page.click(item);
+        if (item) await clickAt(page, item);
       } else if (a.choose === 'outside') {
-        await page.click(await point(page, 'viewport', 0.98, 0.98));
+        await clickAt(page, await point(page, 'viewport', 0.98, 0.98));
       } else {
         await pressKeys(page, a.choose.split(' '), false);
       }
@@ -283,11 +279,11 @@ export async function perform(page, a) {
       return true;
     case 'swipe':
       await page.touchStart(at.x, at.y);
-      for (let k = 1; k <= 10; ++k) { await page.touchMove(at.x + a.dx * k / 10, at.y + a.dy * k / 10); await page.wait(16); }
+      for (let k = 1; k <= 10; ++k) { await page.touchMove(at.x + a.dx * k / 10, at.y + a.dy * k / 10); await sleep(16); }
       await page.touchEnd();
       return true;
     case 'idle':
-      await page.wait(a.ms);
+      await sleep(a.ms);
       return true;
     case 'reload':
       await page.reload();
@@ -301,22 +297,23 @@ export async function perform(page, a) {
 const Viewports = [[1024, 768], [800, 600], [1366, 768], [412, 915]];
 
 // Runs `actions` random actions from `seed` (or the actions of `replay`, a
-// log's lines) on a fresh page; log(line) receives the log. Gives the first
+// log's lines) on a fresh page of `engine` (one of engines.mjs's, started); log(line) receives the log. Gives the first
 // fault found (null if none), the action it followed, and how often each kind ran.
-export async function monkey({ browser, url, seed = 1, actions = 100, replay = null, log = console.log, verbose = false }) {
+export async function monkey({ engine, url, seed = 1, actions = 100, replay = null, log = console.log, verbose = false }) {
   const r = random(seed);
-  let header = { seed, engine: browser.engine };
+  let header = { seed, engine: engine.name };
   let plan = null;
   if (replay) {
     const parsed = parseLog(replay);
-    header = { ...parsed.header, engine: browser.engine };
+    header = { ...parsed.header, engine: engine.name };
     plan = parsed.actions;
   } else {
     const [width, height] = r.pick(Viewports);
     header = { ...header, width, height };
   }
   log('seed ' + JSON.stringify(header));
-  const page = await browser.newPage({ width: header.width, height: header.height });
+  const viewport = header.width ? { width: header.width, height: header.height } : undefined;
+  const page = await engine.newPage({ viewport, touch: true });
   const counts = {};
   // What the run came through: the most particles, reports shown, checks made while running.
   const seen = { particles: 0, reports: 0, running: 0 };

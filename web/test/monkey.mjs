@@ -7,8 +7,8 @@
 // default build/wasm/web/site). Exits 1 at the first fault, with the fault.
 import { readFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
-import { engines, launch } from './monkey-engines.mjs';
-import { monkey } from './monkey-run.mjs';
+import { engines } from './engines.mjs';
+import { monkey, monkeyEngines } from './monkey-run.mjs';
 import { serve } from './support.mjs';
 
 const { values: o } = parseArgs({
@@ -20,23 +20,23 @@ const { values: o } = parseArgs({
     verbose: { type: 'boolean', default: false },
   },
 });
-if (!engines.includes(o.engine)) {
-  console.error(`--engine: one of ${engines.join(', ')}`);
+if (!monkeyEngines.includes(o.engine)) {
+  console.error(`--engine: one of ${monkeyEngines.join(', ')}`);
   process.exit(2);
 }
 
 const server = await serve();
-const browser = await launch(o.engine);
+const engine = await engines[o.engine]();
 let result;
 const started = Date.now();
 try {
   result = await monkey({
-    browser, url: server.url, seed: Number(o.seed), actions: Number(o.actions),
+    engine, url: server.url, seed: Number(o.seed), actions: Number(o.actions),
     replay: o.replay ? readFileSync(o.replay, 'utf8') : null,
     log: (line) => console.log(line), verbose: o.verbose,
   });
 } finally {
-  await browser.close();
+  await engine.close();
   await server.stop();
 }
 const seconds = Math.round((Date.now() - started) / 1000);

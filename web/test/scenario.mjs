@@ -1,5 +1,5 @@
-// One scenario of the page, written once and run by every browser engine
-// (engines.mjs), on the served page and on the one-file page opened from a
+// One scenario of the page, written once (through driver.mjs) and run by
+// every browser engine (engines.mjs), on the served page and on the one-file page opened from a
 // file: a start with no error, drops up to the ninth, ticks whose sheet is the
 // native program's to the last digit, a bad dt with its report and the
 // half-started run, the menu, the keyboard's order and a particle placed
@@ -8,96 +8,14 @@
 // page threw and its content security policy refused nothing.
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
+import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { caption, click, enabled, fieldAt, fill, focused, full, mouseDrag, nextFrame, prefix, sheetRows, touchDrag,
+         typeInCell, until, visible } from './driver.mjs';
+import { checkClean, servedPages } from './setup.mjs';
 import { native, oneFile, serve } from './support.mjs';
 
-const prefix = 'トルヴィク - 粒子数：';
-const full = '\u3000※これ以上は粒子を置けません！';
 const k0 = '9000000000000000';
-
-// ---- what the scenario asks of a page, in any engine ------------------------
-
-// Waits until fn(arg) in the page gives a true value, and returns it.
-async function until(page, fn, arg, what, timeout = 10000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await page.evaluate(fn, arg);
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`waited ${timeout} ms for ${what}`);
-    await sleep(30);
-  }
-}
-
-const ready = (page) => until(page, () => document.documentElement.dataset.ready === 'true' || document.documentElement.dataset.failed,
-                              null, 'the page to start', 30000);
-
-const nextFrame = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => ok(true)))));
-
-const caption = (page) => page.evaluate(() => document.title);
-const focused = (page) => page.evaluate(() => document.activeElement.id);
-const enabled = (page, id) => page.evaluate((i) => !document.getElementById(i).disabled, id);
-const visible = (page, id) => page.evaluate((i) => {
-  const n = document.getElementById(i);
-  return !n.hidden && n.getClientRects().length > 0 && getComputedStyle(n).visibility !== 'hidden';
-}, id);
-const sheetRows = (page) => page.evaluate(() => [...document.querySelectorAll('#StringGrid1 tr')]
-  .map((tr) => [...tr.cells].map((c) => c.querySelector('.text').textContent)));
-
-// An element's box on the screen, in CSS pixels of the viewport.
-const box = (page, id) => page.evaluate((i) => {
-  const r = document.getElementById(i).getBoundingClientRect();
-  return { x: r.x, y: r.y, width: r.width, height: r.height };
-}, id);
-async function centre(page, id) {
-  const r = await box(page, id);
-  return { x: Math.round(r.x + r.width / 2), y: Math.round(r.y + r.height / 2) };
-}
-
-// Where a pixel of the field lies on the screen: the first whole CSS pixel
-// within it (a field pixel takes one CSS pixel or more).
-async function fieldAt(page, x, y) {
-  const [r, width, height] = await page.evaluate(() => {
-    const c = document.querySelector('#Image3 canvas');
-    return [document.getElementById('Image3').getBoundingClientRect().toJSON(), c.width, c.height];
-  });
-  return { x: Math.ceil(r.x + x * r.width / width - 1e-6), y: Math.ceil(r.y + y * r.height / height - 1e-6) };
-}
-
-// A left click is a drag that goes nowhere.
-const click = async (page, id) => page.mouseDrag([await centre(page, id)]);
-
-const icons = { '+': 'Image1', '-': 'Image2' };
-
-// A drag with the mouse from an icon ('+' the positron, '-' the electron) to
-// a pixel of the field: a small move to start, then two steps there.
-async function mouseDrag(page, icon, x, y) {
-  const from = await centre(page, icons[icon]);
-  const to = await fieldAt(page, x, y);
-  await page.mouseDrag([from, { x: from.x + 5, y: from.y - 5 }, { x: Math.round((from.x + to.x) / 2), y: Math.round((from.y + to.y) / 2) }, to]);
-}
-
-async function touchDrag(page, icon, x, y) {
-  const from = await centre(page, icons[icon]);
-  const to = await fieldAt(page, x, y);
-  const points = [from];
-  for (let k = 1; k <= 6; ++k) points.push({ x: Math.round(from.x + (to.x - from.x) * k / 6), y: Math.round(from.y + (to.y - from.y) * k / 6) });
-  await page.touchDrag(points);
-}
-
-// Replaces a field's text as a person does: selects it all, types over it.
-async function fill(page, id, text) {
-  await page.evaluate((i) => { const n = document.getElementById(i); n.focus(); n.select(); }, id);
-  await page.type(text);
-}
-
-// Types into a cell of the sheet (its editor opens with the first key) and leaves it with Tab.
-async function typeInCell(page, col, row, text) {
-  await click(page, `cell-${col}-${row}`);
-  await page.type(text);
-  await page.press('Tab');
-}
 
 // Starts the run with the button and has the page stop it right after the
 // n-th tick: the page shows each tick on its root element (data-ticks), and a
@@ -114,7 +32,7 @@ async function runTicks(page, n) {
     watch.observe(root, { attributes: true, attributeFilter: ['data-ticks'] });
     return from;
   }, n);
-  await click(page, 'BitBtn1');
+  await click(page, '#BitBtn1');
   await until(page, () => !window.torvik.module.running(), null, `${n} ticks`, 30000);
   assert.equal(await page.evaluate(() => window.torvik.module.tickCount()) - first, n, 'ticks made');
   await nextFrame(page);
@@ -128,40 +46,24 @@ function nativeSheet(args) {
 
 // ---- the scenario -------------------------------------------------------------
 
-// makeEngine: one of engines.mjs's; options.touch: whether its touch actions
-// arrive as touch. Each part opens the page afresh.
+// makeEngine: one of engines.mjs's (chromium, firefox, webkit); options.touch:
+// whether its touch actions arrive as touch. Each part opens the page afresh.
 export function scenario(makeEngine, options = {}) {
-  let engine, server;
-  before(async () => {
-    server = await serve();
-    engine = await makeEngine();
-  });
-  after(async () => {
-    if (engine) await engine.close();
-    if (server) await server.stop();
-  });
+  const served = servedPages(makeEngine);
 
   const origins = [
-    { name: 'the served page', served: true, url: () => server.url },
+    { name: 'the served page', served: true, url: () => served.server.url },
     { name: 'the one-file page from a file', served: false, url: () => pathToFileURL(oneFile).href },
   ];
 
   for (const origin of origins) {
     describe(origin.name, () => {
-      // A fresh page; clean() checks that nothing in it threw and nothing was
-      // refused by its policy, done() that and closes it.
+      // A fresh page, started; clean() checks that nothing in it threw and
+      // nothing was refused by its policy, done() that and closes it.
       async function open(options = {}) {
         if (!origin.served) assert.ok(existsSync(oneFile), `${oneFile}: build the one-file page (target one_file)`);
-        const page = await engine.open(origin.url(), options);
-        await ready(page);
-        const failed = await page.evaluate(() => document.documentElement.dataset.failed || '');
-        assert.equal(failed, '', 'the page did not start');
-        page.clean = async () => {
-          const seen = await page.seen();
-          assert.deepEqual(seen.errors, [], 'errors in the page');
-          assert.deepEqual(seen.violations, [], 'what the content security policy refused');
-          if (origin.served) assert.deepEqual(server.violations.splice(0), [], 'what the policy reported to the server');
-        };
+        const page = await served.engine.open(origin.url(), options);
+        page.clean = () => checkClean(page, origin.served ? served.server : null);
         page.done = async () => {
           await page.clean();
           await page.close();
@@ -196,7 +98,6 @@ export function scenario(makeEngine, options = {}) {
         // clicks come after every drag: WebKitGTK's driver spoils the drags
         // that follow one.)
         await page.reload();
-        await ready(page);
         await mouseDrag(page, '-', 100, 50);
         await mouseDrag(page, '+', 200, 80);
         const menuAt = async () => {
@@ -207,12 +108,12 @@ export function scenario(makeEngine, options = {}) {
         assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#PopupControll [role=menuitem]')].map((n) => n.textContent)),
                          ['シミュレート開始(S)', '停止(E)', '粒子をクリア(C)']);
         await page.press('s');
-        assert.equal(await visible(page, 'PopupControll'), false);
-        assert.equal(await enabled(page, 'Edit1'), false, 'running locks the fields');
+        assert.equal(await visible(page, '#PopupControll'), false);
+        assert.equal(await enabled(page, '#Edit1'), false, 'running locks the fields');
         await menuAt();
         assert.equal(await page.evaluate(() => document.getElementById('menu-Start').getAttribute('aria-disabled')), 'true');
         await page.press('e');
-        assert.equal(await enabled(page, 'Edit1'), true, 'stopped');
+        assert.equal(await enabled(page, '#Edit1'), true, 'stopped');
         await menuAt();
         await page.press('c');
         assert.equal(await caption(page), prefix);
@@ -225,7 +126,7 @@ export function scenario(makeEngine, options = {}) {
         const page = await open();
         let drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180'];
         for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
-        await fill(page, 'Edit2', '1');
+        await fill(page, '#Edit2', '1');
         await runTicks(page, 1);
         let expected = nativeSheet(['step', k0, '1', ...drops]);
         assert.deepEqual(await sheetRows(page), expected.rows, 'one tick');
@@ -233,7 +134,6 @@ export function scenario(makeEngine, options = {}) {
         await page.clean();
 
         await page.reload();
-        await ready(page);
         drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180', '+', '400', '60'];
         for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
         // Places, velocities and charges typed in, with exponents, signs and a decimal point.
@@ -241,7 +141,7 @@ export function scenario(makeEngine, options = {}) {
                        [8, 4, '1.6726231E-27'], [5, 4, '-2']];
         for (const [col, row, text] of edits) await typeInCell(page, col, row, text);
         assert.equal(await page.evaluate(() => window.torvik.module.cell(8, 4)), '1.6726231E-27', 'the last text typed is held');
-        await fill(page, 'Edit2', '0.05');
+        await fill(page, '#Edit2', '0.05');
         await runTicks(page, 20);
         expected = nativeSheet(['ticks', k0, '0.05', '20', ...drops, '--',
                                 ...edits.flatMap(([col, row, text]) => [String(col), String(row), text])]);
@@ -253,15 +153,15 @@ export function scenario(makeEngine, options = {}) {
       test('a bad dt: the report, never two open, and the half-started run that goes on until the button stops it', async () => {
         const page = await open();
         await mouseDrag(page, '+', 100, 50);
-        await fill(page, 'Edit2', 'abc');
-        await click(page, 'BitBtn1');
+        await fill(page, '#Edit2', 'abc');
+        await click(page, '#BitBtn1');
         await until(page, () => document.getElementById('report').open, null, 'the report');
         assert.deepEqual(await page.evaluate(() => [document.getElementById('reportTitle').textContent,
                                                     document.getElementById('reportText').textContent]),
                          ['torvik', "'abc' は浮動小数点数ではありません."]);
         assert.equal(await focused(page), 'reportOk', 'OK has the focus');
         // Half-started: the timer runs at its first interval (1 s) while the controls show a stopped run.
-        assert.equal(await enabled(page, 'Edit2'), true);
+        assert.equal(await enabled(page, '#Edit2'), true);
         assert.deepEqual(await page.evaluate(() => ['menu-Start', 'menu-Stop'].map((i) => document.getElementById(i).getAttribute('aria-disabled'))),
                          ['false', 'true']);
         await until(page, () => window.torvik.module.tickCount() >= 1, null, 'a tick under the report', 5000);
@@ -269,7 +169,7 @@ export function scenario(makeEngine, options = {}) {
         await page.press('Enter');
         assert.equal(await page.evaluate(() => document.getElementById('report').open), false, 'Enter closed it');
         assert.equal(await page.evaluate(() => window.torvik.module.nextTickDue() !== window.torvik.module.NoTick), true, 'the run goes on');
-        await click(page, 'BitBtn1');
+        await click(page, '#BitBtn1');
         assert.equal(await page.evaluate(() => window.torvik.module.nextTickDue() === window.torvik.module.NoTick), true, 'stopped');
         await page.done();
       });
@@ -297,10 +197,10 @@ export function scenario(makeEngine, options = {}) {
 
         await page.evaluate(() => document.getElementById('Edit2').focus());
         await page.press('Enter');
-        assert.equal(await enabled(page, 'Edit1'), false, 'Enter in a field started the run');
+        assert.equal(await enabled(page, '#Edit1'), false, 'Enter in a field started the run');
         await page.evaluate(() => document.getElementById('drawLocus').focus());
         await page.press('Enter');
-        assert.equal(await enabled(page, 'Edit1'), true, 'and stopped it from a check box');
+        assert.equal(await enabled(page, '#Edit1'), true, 'and stopped it from a check box');
         await page.done();
       });
 
@@ -326,21 +226,17 @@ export function scenario(makeEngine, options = {}) {
       if (origin.served) {
         test('after the first visit the page opens again with the server gone', async () => {
           const own = await serve();
-          const page = await engine.open(own.url);
-          await ready(page);
+          const page = await served.engine.open(own.url);
           await until(page, () => navigator.serviceWorker.ready.then(() => true), null, 'the service worker');
           for (let k = 0; !(await page.evaluate(() => navigator.serviceWorker.controller !== null)); ++k) {
             assert.ok(k < 5, 'the service worker takes the page');
             await page.reload();
-            await ready(page);
           }
           await own.stop();
           await page.reload();
-          await ready(page);
           await mouseDrag(page, '+', 100, 50);
           assert.equal(await caption(page), prefix + '1');
-          const seen = await page.seen();
-          assert.deepEqual(seen, { errors: [], violations: [] });
+          await checkClean(page, own);
           await page.close();
         });
       } else {

@@ -3,15 +3,19 @@
 // On each the window is whole (or scrolls to every part of it at zoom), as
 // large as the room allows, its pictures sharp; on touch screens the small
 // controls take a finger on a larger area and a finger drag shows the icon
-// clear of the finger, where the particle then lands.
+// clear of the finger, where the particle then lands. On a high-density
+// screen the window scales by whole device pixels.
+// Pages are Chromium pages of engines.mjs; page.native is a page's Playwright
+// page, for what only Playwright reads (boxes, screenshots at device pixels).
 import AxeBuilder from '@axe-core/playwright';
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { browser, openPage, pngPixels, serve, xpm } from './support.mjs';
+import { test } from 'node:test';
+import { centre, hand, nextFrame } from './driver.mjs';
+import { chromium } from './engines.mjs';
+import { servedPages } from './setup.mjs';
+import { pngPixels, xpm } from './support.mjs';
 
-let server, chromium;
-before(async () => { server = await serve(); chromium = await browser(); });
-after(async () => { await chromium.close(); await server.stop(); });
+const served = servedPages(chromium);
 
 const WindowWidth = 640, WindowHeight = 480;        // layout px
 const FieldWidth = 631, FieldHeight = 279, Icon = 16;
@@ -30,17 +34,9 @@ const screens = [
   { name: 'a phone on its side', viewport: [844, 390], ratio: 3, touch: true },
 ];
 
-async function open(screen) {
+function open(screen) {
   const [width, height] = screen.viewport;
-  const context = await chromium.browser.newContext({
-    viewport: { width, height }, deviceScaleFactor: screen.ratio, hasTouch: !!screen.touch, isMobile: !!screen.touch,
-  });
-  const page = await openPage(context, server.url);
-  page.done = async () => {
-    assert.deepEqual(page.torvikErrors, [], 'errors in the page');
-    await context.close();
-  };
-  return page;
+  return served.open({ viewport: { width, height }, deviceScaleFactor: screen.ratio, touch: !!screen.touch, isMobile: !!screen.touch });
 }
 
 // The window on the screen: its box, the room (the layout viewport), the
@@ -100,9 +96,9 @@ async function checkSize(page, screen) {
 // edges can fall between device pixels), are each one of its picture's
 // colours: drawn nearest-neighbour, never blended.
 async function checkSharp(page) {
-  const box = await page.locator('#Image1 canvas').boundingBox();
+  const box = await page.native.locator('#Image1 canvas').boundingBox();
   const inset = 1.5;
-  const shot = pngPixels(await page.screenshot({
+  const shot = pngPixels(await page.native.screenshot({
     clip: { x: box.x + inset, y: box.y + inset, width: box.width - 2 * inset, height: box.height - 2 * inset }, scale: 'device' }));
   const colours = new Set(xpm('positron.xpm').palette);
   const blended = [];
@@ -131,8 +127,8 @@ const targets = { '#Image1': 'icon', '#Image2': 'icon', '.check:has(#drawLocus)'
 async function checkTargets(page, scale) {
   const names = Object.keys(targets);
   for (const name of names) {
-    const box = await page.locator(name).boundingBox();
-    const area = await page.locator(`${name} .hit`).boundingBox();
+    const box = await page.native.locator(name).boundingBox();
+    const area = await page.native.locator(`${name} .hit`).boundingBox();
     assert.ok(area, `${name}: an area for a finger`);
     assert.ok(area.x <= box.x + 0.01 && area.y <= box.y + 0.01 && area.x + area.width >= box.x + box.width - 0.01 &&
               area.y + area.height >= box.y + box.height - 0.01, `${name}: the area holds the control`);
@@ -162,56 +158,43 @@ async function checkTargets(page, scale) {
       assert.ok(area.width >= TouchTarget && area.height >= 24, `${name}: ${area.width}×${area.height} at ${scale}×`);
     }
   }
-  const icon = await page.locator('#Image1 canvas').boundingBox();
+  const icon = await page.native.locator('#Image1 canvas').boundingBox();
   assert.ok(Math.abs(icon.width - Icon * scale) < 0.01, 'the icon drawn at its size');
-  const box = await page.locator('#drawLocus').boundingBox();
+  const box = await page.native.locator('#drawLocus').boundingBox();
   assert.ok(Math.abs(box.width - 13 * scale) < 0.01, 'the check box drawn at its size');
 }
 
 // The report's OK button takes a finger on 44×44 px around it on a touch screen.
 async function checkReportButton(page, touch) {
-  await page.locator('#Edit2').fill('?');
-  await page.locator('#BitBtn1').click();
-  await page.locator('#report').waitFor({ state: 'visible' });
-  const ok = await page.locator('#reportOk').boundingBox();
+  await page.native.locator('#Edit2').fill('?');
+  await page.native.locator('#BitBtn1').click();
+  await page.native.locator('#report').waitFor({ state: 'visible' });
+  const ok = await page.native.locator('#reportOk').boundingBox();
   const cx = ok.x + ok.width / 2, cy = ok.y + ok.height / 2, half = TouchTarget / 2 - 1;
   for (const [x, y] of [[cx - half, cy - half], [cx + half, cy + half], [cx - half, cy + half], [cx + half, cy - half]]) {
     const hit = await page.evaluate(([x, y]) => document.getElementById('reportOk').contains(document.elementFromPoint(x, y)), [x, y]);
     assert.equal(hit, touch || (x >= ok.x && x < ok.x + ok.width && y >= ok.y && y < ok.y + ok.height), `OK at (${x}, ${y})`);
   }
-  await page.locator('#reportOk').click();
-  await page.locator('#report').waitFor({ state: 'hidden' });
+  await page.native.locator('#reportOk').click();
+  await page.native.locator('#report').waitFor({ state: 'hidden' });
 }
 
 const lastRow = (page) => page.evaluate(() => {
   const rows = document.querySelectorAll('#StringGrid1 tr');
   return [...rows[rows.length - 1].cells].slice(1, 3).map((c) => Number(c.querySelector('.text').textContent));
 });
-const nextFrame = (page) => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
 
 // A drag from the electron's icon with a finger or the mouse to (x, y) on the
 // screen. Returns where the dragged icon showed just before the release.
 async function drag(page, touch, x, y) {
-  const from = await page.locator('#Image2').boundingBox();
-  const start = { x: from.x + from.width / 2, y: from.y + from.height / 2 };
+  const start = await centre(page, '#Image2');
   const path = [1, 2, 3, 4, 5, 6].map((k) => ({ x: start.x + (x - start.x) * k / 6, y: start.y + (y - start.y) * k / 6 }));
-  if (touch) {
-    const cdp = await page.context().newCDPSession(page);
-    const send = (type, p) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: p ? [{ x: p.x, y: p.y }] : [] });
-    await send('touchStart', start);
-    for (const p of path) await send('touchMove', p);
-    await nextFrame(page);  // moves reach the page with the frames
-    const shown = await page.locator('.dragghost').boundingBox();
-    await send('touchEnd');
-    await cdp.detach();
-    return shown;
-  }
-  await page.mouse.move(start.x, start.y);
-  await page.mouse.down();
-  for (const p of path) await page.mouse.move(p.x, p.y);
-  await nextFrame(page);
-  const shown = await page.locator('.dragghost').boundingBox();
-  await page.mouse.up();
+  const pointer = hand(page, touch ? 'finger' : 'mouse');
+  await pointer.down(start);
+  for (const p of path) await pointer.move(p);
+  await nextFrame(page);  // moves reach the page with the frames
+  const shown = await page.native.locator('.dragghost').boundingBox();
+  await pointer.up();
   return shown;
 }
 
@@ -220,7 +203,7 @@ async function drag(page, touch, x, y) {
 // field pixel), clamped into the field like any drop; the mouse drags the
 // icon's corner under the pointer.
 async function checkDrops(page, touch, scale) {
-  const field = await page.locator('#Image3').boundingBox();
+  const field = await page.native.locator('#Image3').boundingBox();
   const fieldPixel = (shown) => [Math.floor((shown.x - field.x) / scale), Math.floor((shown.y - field.y) / scale)];
   // Where the finger goes for the icon's corner to show at a field pixel.
   const clear = touch ? 16 + Icon * scale : 0;
@@ -247,7 +230,7 @@ async function checkDrops(page, touch, scale) {
 }
 
 async function checkTargetSizeRule(page) {
-  const found = (await new AxeBuilder({ page }).withRules(['target-size']).analyze()).violations
+  const found = (await new AxeBuilder({ page: page.native }).withRules(['target-size']).analyze()).violations
     .flatMap((v) => v.nodes.map((n) => `${n.target.join(' ')}: ${n.failureSummary}`));
   assert.deepEqual(found, [], 'WCAG 2.5.8 target size');
 }
@@ -272,10 +255,9 @@ for (const screen of screens) {
 // (the window moved to another screen) fits the window again.
 test('browser zoom after opening enlarges the window in proportion; another screen fits it again', async () => {
   const page = await open(laptop);
-  const cdp = await page.context().newCDPSession(page);
   const set = async (width, height, deviceScaleFactor) => {
-    await cdp.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile: false });
-    await page.waitForFunction(([w, r]) => document.documentElement.clientWidth <= w && devicePixelRatio === r, [width, deviceScaleFactor]);
+    await page.cdp.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor, mobile: false });
+    await page.native.waitForFunction(([w, r]) => document.documentElement.clientWidth <= w && devicePixelRatio === r, [width, deviceScaleFactor]);
     await nextFrame(page);
     return measure(page);
   };
@@ -288,7 +270,6 @@ test('browser zoom after opening enlarges the window in proportion; another scre
   }
   const moved = await set(1366, 768, 2);
   assert.ok(moved.form.bottom <= 768 && moved.form.height >= 0.9 * 768, `on a screen of ratio 2: ${moved.form.width}×${moved.form.height}, whole`);
-  await cdp.detach();
   await page.done();
 });
 
@@ -307,5 +288,25 @@ test('on a phone two fingers may zoom the window in', async () => {
     assert.ok(['auto', 'manipulation'].includes(await touchAction(selector)) || (await touchAction(selector)).includes('pinch-zoom'),
               `${selector}: touch-action ${await touchAction(selector)}`);
   }
+  await page.done();
+});
+
+test('on a high-density screen the window scales by whole device pixels and the icons stay sharp', async () => {
+  const page = await served.open({ deviceScaleFactor: 2 });
+  // 1024×768 takes the 640×480 window 1.6 times: 3 device pixels a layout pixel.
+  const scale = await page.evaluate(() => new DOMMatrix(getComputedStyle(document.getElementById('Form1')).transform).a);
+  assert.equal(scale * 2, 3);
+  const shot = pngPixels(await page.native.locator('#Image1 canvas').screenshot({ scale: 'device' }));
+  // The PNG's pixel blocks: each icon pixel is a 3×3 square of one colour.
+  assert.equal(shot.width, 48);
+  assert.equal(shot.height, 48);
+  const positron = xpm('positron.xpm');
+  let wrong = 0;
+  for (let y = 0; y < 48; ++y) {
+    for (let x = 0; x < 48; ++x) {
+      if (shot.pixel(x, y) !== positron.pixel(Math.floor(x / 3), Math.floor(y / 3))) ++wrong;
+    }
+  }
+  assert.equal(wrong, 0, 'device pixels that are not their icon pixel\'s colour');
   await page.done();
 });

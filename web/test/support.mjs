@@ -1,12 +1,12 @@
 // What the page's tests and measurements share: the built site, a static
-// server for it on the loopback address, and Debian's Chromium under Playwright.
+// server for it on the loopback address, the native program's numbers and
+// the pictures' pixels. The browsers are engines.mjs's.
 import { spawnSync } from 'node:child_process';
 import { readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, extname, join, normalize, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync, inflateSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
 
 export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const site = process.env.TORVIK_SITE || join(root, 'build/wasm/web/site');
@@ -61,45 +61,6 @@ export async function serve(dir = site, options = {}) {
     violations,
     stop: () => new Promise((ok) => { for (const s of sockets) s.destroy(); server.close(() => ok()); }),
   };
-}
-
-// Debian's Chromium, headless; Playwright gives it a fresh profile of its own.
-// The flags keep it from reaching for the network by itself. Each test makes
-// its contexts (locale, touch, viewport) in it.
-export async function browser() {
-  const b = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--disable-dev-shm-usage'],
-  });
-  return { browser: b, close: () => b.close() };
-}
-
-// Opens the page and waits until the window is usable.
-export async function openPage(context, url, options = {}) {
-  const page = await context.newPage();
-  if (options.viewport) await page.setViewportSize(options.viewport);
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(String(e)));
-  await page.goto(url);
-  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true' || document.documentElement.dataset.failed);
-  const failed = await page.evaluate(() => document.documentElement.dataset.failed);
-  if (failed) throw new Error('the page did not start: ' + failed);
-  page.torvikErrors = errors;
-  return page;
-}
-
-// Drags an icon ('#Image1' the positron, '#Image2' the electron) with the
-// mouse to (x, y) px of the field's box on the screen.
-export async function dragIcon(page, icon, x, y, steps = 8) {
-  const field = await page.locator('#Image3').boundingBox();
-  const from = await page.locator(icon).boundingBox();
-  await page.mouse.move(from.x + 8, from.y + 8);
-  await page.mouse.down();
-  await page.mouse.move(field.x + x, field.y + y, { steps });
-  await page.mouse.up();
 }
 
 // The native helper that computes what the desktop program shows.

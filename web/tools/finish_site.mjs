@@ -2,22 +2,23 @@
 // static files (the page, its style, the first script), bundles the script
 // modules from main.js into one (Debian's esbuild), draws the
 // home-screen icons from the program's icon (its pixels come from the module,
-// as the page's pictures do), and writes the service worker with the list of
-// files and a version made from their contents. The folder keeps nothing
-// else: a file taken out of the sources goes from it too, and so from the
-// service worker's list.
+// as the page's pictures do; ImageMagick writes them as PNG), and writes the
+// service worker with the list of files and a version made from their
+// contents. The folder keeps nothing else: a file taken out of the sources
+// goes from it too, and so from the service worker's list.
 //
-//   node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD
+//   node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD CONVERT
+//     CONVERT   ImageMagick's convert
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
-import { deflateSync } from 'node:zlib';
-import { bundle } from './bundle.mjs';
+import { bundle, importsOf } from './bundle.mjs';
 
-const [source, site, esbuild] = process.argv.slice(2);
-if (!source || !site || !esbuild) {
-  console.error('usage: node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD');
+const [source, site, esbuild, convert] = process.argv.slice(2);
+if (!source || !site || !esbuild || !convert) {
+  console.error('usage: node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD CONVERT');
   process.exit(2);
 }
 
@@ -28,15 +29,7 @@ if (!source || !site || !esbuild) {
 // instance of each.
 const entry = 'main.js';
 const first = 'loading.js';
-const importsOf = (name) => [...readFileSync(join(source, name), 'utf8')
-  .matchAll(/(?:\bfrom\s*|\bimport\s*\(\s*)['"]\.\/([\w-]+\.js)['"]/g)].map((m) => m[1]);
-const sharedWithFirst = [];
-for (const queue = importsOf(first); queue.length;) {
-  const name = queue.shift();
-  if (sharedWithFirst.includes(name)) continue;
-  sharedWithFirst.push(name);
-  queue.push(...importsOf(name));
-}
+const sharedWithFirst = importsOf(esbuild, join(source, first));
 const isModule = (name) => name.endsWith('.js');
 const ownFiles = (name) => !isModule(name) || name === first || sharedWithFirst.includes(name);
 
@@ -60,35 +53,13 @@ if (!marker.test(page)) throw new Error('index.html: no modulepreload marker');
 writeFileSync(join(site, 'index.html'),
               page.replace(marker, sharedWithFirst.map((n) => `<link rel="modulepreload" href="${n}">`).join('\n')));
 
-// PNG, 8-bit RGBA, no interlace.
-function png(width, height, rgba) {
-  const crcTable = Array.from({ length: 256 }, (_, n) => {
-    let c = n;
-    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
-    return c >>> 0;
-  });
-  const crc = (buf) => {
-    let c = 0xFFFFFFFF;
-    for (const b of buf) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
-    return (c ^ 0xFFFFFFFF) >>> 0;
-  };
-  const chunk = (type, data) => {
-    const out = Buffer.alloc(12 + data.length);
-    out.writeUInt32BE(data.length, 0);
-    out.write(type, 4, 'ascii');
-    data.copy(out, 8);
-    out.writeUInt32BE(crc(out.subarray(4, 8 + data.length)), 8 + data.length);
-    return out;
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header[8] = 8;  // bit depth
-  header[9] = 6;  // RGBA
-  const raw = Buffer.alloc((width * 4 + 1) * height);
-  for (let y = 0; y < height; ++y) Buffer.from(rgba.buffer, rgba.byteOffset + y * width * 4, width * 4).copy(raw, y * (width * 4 + 1) + 1);
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', header),
-                        chunk('IDAT', deflateSync(raw, { level: 9 })), chunk('IEND', Buffer.alloc(0))]);
+// PNG, 8-bit RGBA, with no time or other chunk that would make the same
+// pixels give other bytes (and so another version of the cache).
+function writePng(file, width, height, rgba) {
+  const run = spawnSync(convert, ['-size', `${width}x${height}`, '-depth', '8', 'rgba:-', '-strip',
+                                  '-define', 'png:exclude-chunks=date,time', `PNG32:${file}`],
+                        { input: rgba, encoding: 'utf8' });
+  if (run.error || run.status !== 0) throw new Error(`${convert}: ${run.error ? run.error.message : run.stderr}`);
 }
 
 // The icon scaled by whole pixels (nearest neighbour) and centred, on the
@@ -116,7 +87,7 @@ const require = createRequire(import.meta.url);
 const createTorvik = require(join(site, 'torvik.js'));
 const module = await createTorvik({ wasmBinary: readFileSync(join(site, 'torvik.wasm')) });
 const icon = module.picture(module.ApplicationIcon);
-for (const size of iconSizes) writeFileSync(join(site, `icon-${size}.png`), png(size, size, scaled(icon, size)));
+for (const size of iconSizes) writePng(join(site, `icon-${size}.png`), size, size, scaled(icon, size));
 
 const files = readdirSync(site).filter((n) => n !== 'sw.js').sort();
 const hash = createHash('sha256');

@@ -9,9 +9,13 @@
 // served page's: the inline scripts and style are allowed by their hashes,
 // worked out here from the file as written. There is no service worker.
 //
+// The page is web/tools/one_file.html filled in: @HEAD@ is the served page's
+// head without what loads a file or gives the served page's policy, @BODY@
+// its body, and the rest the files put inline.
+//
 //   node one_file.mjs SITE_DIR ESBUILD OUTPUT_HTML
 //     SITE_DIR   the finished site (web/tools/finish_site.mjs)
-import { bundle } from './bundle.mjs';
+import { bundle, importsOf } from './bundle.mjs';
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -22,44 +26,58 @@ if (!site || !esbuild || !output) {
   process.exit(2);
 }
 
+// The served page's head and body. What its head loads is inside this page
+// (the script modules in the bundle from main.js), or means something only
+// from a server (the manifest); a file it names that is neither would be
+// missing here, and fails the build.
+const served = readFileSync(join(site, 'index.html'), 'utf8');
+const parts = /^([\s\S]*?\n)<\/head>\n([\s\S]*?\n)<\/body>\n<\/html>\n?$/.exec(served);
+if (!parts) throw new Error('index.html: not a head and a body, each closed on a line of its own');
+const inside = new Set(['torvik.css', 'icon-192.png', 'torvik.js', 'torvik.wasm', 'manifest.webmanifest',
+                        'main.js', ...importsOf(esbuild, join(site, 'main.js'))]);
+const head = parts[1].split('\n').filter((line) => {
+  if (/<meta http-equiv="Content-Security-Policy"/.test(line) || /^<!--.*-->$/.test(line)) return false;
+  const file = /\b(?:src|href)="([^"]*)"/.exec(line);
+  if (!file) return true;
+  if (!inside.has(file[1])) throw new Error(`index.html: ${file[1]} has no place in the one-file page`);
+  return false;
+}).join('\n').replace(/\n$/, '');
+
 // The script modules from main.js on, as one script; strict, as modules are.
 const bundled = bundle(esbuild, join(site, 'main.js'), ['--format=iife', '--banner:js="use strict";']);
 
 // An inline script ends at the first "</script" whatever it stands in, and
 // "<!--" changes how the rest is read: neither may occur in one.
-function inline(tag, text, name) {
+function inline(text, name) {
   if (/<\/script|<!--|<\/style/i.test(text)) throw new Error(`${name} holds a closing tag or a comment opening: it cannot stand inline`);
-  return `<${tag}>${text}</${tag}>`;
+  return text;
 }
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
 const wasm = readFileSync(join(site, 'torvik.wasm')).toString('base64');
-const scripts = [`var torvikWasm = "${wasm}";\n` + readFileSync(join(site, 'torvik.js'), 'utf8'), bundled];
-const style = readFileSync(join(site, 'torvik.css'), 'utf8');
-const icon = 'data:image/png;base64,' + readFileSync(join(site, 'icon-192.png')).toString('base64');
-const policy = ["default-src 'none'", `script-src ${scripts.map(hash).join(' ')} 'wasm-unsafe-eval'`,
-                `style-src ${hash(style)}`, 'img-src data:', "object-src 'none'", "base-uri 'none'"].join('; ');
+const torvikJs = inline(`var torvikWasm = "${wasm}";\n` + readFileSync(join(site, 'torvik.js'), 'utf8'), 'torvik.js');
+const modules = inline(bundled, 'the bundled modules');
+const style = inline(readFileSync(join(site, 'torvik.css'), 'utf8'), 'torvik.css');
+const values = {
+  HEAD: head,
+  BODY: parts[2].replace(/\n$/, ''),
+  SCRIPT_HASHES: [torvikJs, modules].map(hash).join(' '),
+  STYLE_HASH: hash(style),
+  ICON: 'data:image/png;base64,' + readFileSync(join(site, 'icon-192.png')).toString('base64'),
+  STYLE: style,
+  TORVIK_JS: torvikJs,
+  MODULES: modules,
+};
 
-// Each change must find what it replaces: a page changed elsewhere fails here, not in a classroom.
-let page = readFileSync(join(site, 'index.html'), 'utf8');
-function change(pattern, by, what) {
-  if (!pattern.test(page)) throw new Error(`index.html: no ${what}`);
-  page = page.replace(pattern, by);
-}
-change(/(<meta http-equiv="Content-Security-Policy" content=")[^"]*(">)/, `$1${policy}$2`, 'content security policy');
-change(/^<link rel="manifest"[^>]*>\n/m, '', 'manifest');  // a manifest comes from a server only
-change(/^<link rel="preload" href="torvik\.wasm"[^>]*>\n/m, '', 'preload of the WebAssembly');
-change(/^<script src="torvik\.js"[^>]*><\/script>\n/m, '', 'torvik.js');
-change(/^<script type="module" src="loading\.js"><\/script>\n/m, '', 'loading.js');  // bundled from main.js
-change(/^<script type="module" src="main\.js"><\/script>\n/m, '', 'main.js');
-change(/^<link rel="modulepreload"[^>]*>\n/gm, '', 'modulepreload links');
-change(/(<link rel="(?:icon|apple-touch-icon)" href=")icon-192\.png(">)/g, `$1${icon}$2`, 'icons');
-// The style before the scripts' elements, as the link stood; the scripts
-// after the body's elements, which they build on, in the order the served
-// page runs them (torvik.js, a deferred script, before the modules).
-change(/^<link rel="stylesheet" href="torvik\.css">$/m, () => inline('style', style, 'torvik.css'), 'style sheet');
-change(/<\/body>/, () => scripts.map((s, i) => inline('script', s, ['torvik.js', 'the bundled modules'][i])).join('\n') + '\n</body>',
-       'end of the body');
+// One pass: what is filled in is not read again for names.
+const template = readFileSync(new URL('one_file.html', import.meta.url), 'utf8');
+const unused = new Set(Object.keys(values));
+const page = template.replace(/@([A-Z_]+)@/g, (_, name) => {
+  if (!(name in values)) throw new Error(`one_file.html: no value for @${name}@`);
+  unused.delete(name);
+  return values[name];
+});
+if (unused.size) throw new Error(`one_file.html: no place for ${[...unused].join(', ')}`);
 if (/\b(?:src|href)="(?!data:|#)/.test(page)) throw new Error('torvik.html still refers to another file: ' + /\b(?:src|href)="[^"]*"/.exec(page)[0]);
 
 writeFileSync(output, page);

@@ -6,7 +6,8 @@ one palette index per pixel, row 0 at the top), and the button's glyph strip
 must follow the play/pause rule computed here. The application icon only gets
 a sanity check (size, palette colours). Exits non-zero on any difference.
 
-Usage: scripts/check_pictures.py [resources-dir]
+Usage: tests/packaging/check_pictures.py [resources-dir]
+(CTest runs it as packaging.pictures.)
 """
 import os
 import re
@@ -114,16 +115,23 @@ def compare(name, rows, expected, errors):
                 errors.append(f"{name}: row {y} column {x}: {got}, expected {want}")
 
 
-def check_icon(directory, name, table_rows, errors):
-    path = os.path.join(directory, name)
+def load(directory, name, size, errors):
+    """The picture as (rows, raw rows, colour table, whether it has the size), or None if unreadable."""
     try:
-        w, h, rows, raw, table = read_xpm(path)
+        w, h, rows, raw, table = read_xpm(os.path.join(directory, name))
     except (OSError, ValueError) as e:
         errors.append(f"{name}: {e}")
+        return None
+    if (w, h) != size:
+        errors.append(f"{name}: {w}x{h}, expected {size[0]}x{size[1]}")
+    return rows, raw, table, (w, h) == size
+
+
+def check_icon(directory, name, table_rows, errors):
+    picture = load(directory, name, (16, 16), errors)
+    if not picture or not picture[3]:
         return
-    if (w, h) != (16, 16):
-        errors.append(f"{name}: {w}x{h}, expected 16x16")
-        return
+    rows, raw, table, _ = picture
     # All sixteen palette colours, each under its hex digit, and nothing else.
     want_table = {"0123456789ABCDEF"[i]: PALETTE[i] for i in range(16)}
     if table != want_table:
@@ -138,14 +146,10 @@ def check_icon(directory, name, table_rows, errors):
 
 def check_glyphs(directory, errors):
     name = "glyphs.xpm"
-    try:
-        w, h, rows, raw, table = read_xpm(os.path.join(directory, name))
-    except (OSError, ValueError) as e:
-        errors.append(f"{name}: {e}")
+    picture = load(directory, name, (64, 16), errors)
+    if not picture or not picture[3]:
         return
-    if (w, h) != (64, 16):
-        errors.append(f"{name}: {w}x{h}, expected 64x16")
-        return
+    rows, _, table, _ = picture
     if table != {"0": "#000000", "1": "#FFFFFF"}:
         errors.append(f"{name}: colour table {table}, expected 0 black and 1 white")
     compare(name, rows, glyph_strip(), errors)
@@ -153,13 +157,10 @@ def check_glyphs(directory, errors):
 
 def check_app_icon(directory, errors):
     name = "torvik.xpm"
-    try:
-        w, h, rows, raw, table = read_xpm(os.path.join(directory, name))
-    except (OSError, ValueError) as e:
-        errors.append(f"{name}: {e}")
+    picture = load(directory, name, (32, 32), errors)
+    if not picture:
         return
-    if (w, h) != (32, 32):
-        errors.append(f"{name}: {w}x{h}, expected 32x32")
+    table = picture[2]
     for ch, colour in table.items():
         if colour == "None":
             continue
@@ -169,7 +170,7 @@ def check_app_icon(directory, errors):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    directory = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "resources")
+    directory = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "resources")
     errors = []
     check_icon(directory, "positron.xpm", POSITRON, errors)
     check_icon(directory, "electron.xpm", ELECTRON, errors)
