@@ -110,7 +110,9 @@ void TReportBox::FitToScreen() {
 void TReportBox::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         const QTextCursor cursor = text_->textCursor();
-        QGuiApplication::clipboard()->setText(cursor.hasSelection() ? cursor.selection().toPlainText() : message_);
+        const std::string selection = cursor.hasSelection() ? cursor.selection().toPlainText().toStdString() : "";
+        QGuiApplication::clipboard()->setText(
+            QString::fromStdString(TApplication::ReportCopyText(message_.toStdString(), selection)));
         return;
     }
     QDialog::keyPressEvent(event);

@@ -48,6 +48,24 @@ std::string TLayout::AccessibleName(std::string_view name) const {
     return hint.substr(0, hint.find("："));
 }
 
+bool TLayout::DragSource(std::string_view name) const {
+    for (const TControlLayout& c : Controls)
+        if (c.Name == name) return c.DragAutomatic;
+    return false;
+}
+
+TAcceleratedCaption SplitAccelerator(std::string_view caption) {
+    const std::size_t amp = caption.find('&');
+    if (amp == std::string_view::npos || amp + 1 >= caption.size()) return {std::string(caption), {}, {}, {}};
+    // The letter is one character, however many bytes UTF-8 takes for it.
+    std::size_t end = amp + 2;
+    while (end < caption.size() && (static_cast<unsigned char>(caption[end]) & 0xC0) == 0x80) ++end;
+    TAcceleratedCaption out{std::string(caption.substr(0, amp)), std::string(caption.substr(amp + 1, end - amp - 1)),
+                            std::string(caption.substr(end)), {}};
+    for (char c : out.Letter) out.Key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return out;
+}
+
 TBounds KeepOnScreen(const TBounds& outer, const TBounds& area) {
     const auto place = [](int at, int size, int areaAt, int areaSize) {
         at = std::min(at, areaAt + areaSize - size);  // the far edge on the area

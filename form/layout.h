@@ -60,7 +60,19 @@ struct TLayout {
     // control its hint up to the full-width colon ("陽電子：画面上方に…" names
     // the positron icon "陽電子"). Its description is its own hint.
     std::string AccessibleName(std::string_view name) const;
+    // Whether a drag from the control `name` reaches the window's drop
+    // handlers: only the window's own icons (DragAutomatic), never anything
+    // dragged in from elsewhere.
+    bool DragSource(std::string_view name) const;
 };
+
+// A menu item's caption as it shows: the text before the accelerator, the
+// underlined letter and the text after it, and the key that chooses the item
+// (the letter in lower case); all empty but Before for a caption without "&".
+struct TAcceleratedCaption {
+    std::string Before, Letter, After, Key;
+};
+TAcceleratedCaption SplitAccelerator(std::string_view caption);
 
 // Hints show after the mouse has rested this long on a control, and go again
 // after HintHideMs.

@@ -41,6 +41,11 @@ public:
     // text is empty or its last character sorts at or below "." (every
     // character beyond ASCII sorts above it).
     static std::string WithFullStop(const std::string& message);
+    // What Ctrl+C in the report box copies: the text selected in it, or the
+    // whole message when nothing is selected.
+    static std::string ReportCopyText(const std::string& message, const std::string& selection) {
+        return selection.empty() ? message : selection;
+    }
 
     // Input from the user outside a report: a press (mouse button or key) and
     // its release. After a report, the release of the first press ends the

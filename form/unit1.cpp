@@ -78,6 +78,13 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
+std::string TForm1::CaptionAnnouncement(const std::string& caption) {
+    const std::string name = Unit1Layout().Caption + " - ";
+    std::string text = caption.starts_with(name) ? caption.substr(name.size()) : caption;
+    if (text.ends_with("：")) text += "0";
+    return text;
+}
+
 std::string TForm1::DefaultText(const TControlLayout& control) {
     std::string text;
     for (char c : control.Text) {

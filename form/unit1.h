@@ -147,6 +147,11 @@ public:
     // numbers with "."; they show with the decimal symbol in use.
     static std::string DefaultText(const TControlLayout& control);
 
+    // What a caption says after the window's name, for assistive technology to
+    // read out when it changes: the particle count, an empty one as 0, with the
+    // full table's warning ("粒子数：3").
+    static std::string CaptionAnnouncement(const std::string& caption);
+
 private:
     explicit TForm1(TWindowControl& window, TTickScheduler& ticks, const TForm1Controls& controls);
 

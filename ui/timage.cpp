@@ -8,6 +8,8 @@
 #include <QStyleOptionFocusRect>
 #include <utility>
 
+#include "layout.h"
+#include "look.h"
 #include "pictures.h"
 
 QImage PictureImage(const std::string& name) { return PictureImage(WindowPicture(name)); }
@@ -36,7 +38,7 @@ void TImage::ClearPicture() {
 void TImage::CopyImage(int x, int y, const QImage& image) {
     if (!picture_) {
         picture_ = QImage(size(), QImage::Format_RGB32);
-        picture_->fill(Qt::white);
+        picture_->fill(QColor::fromRgba(FieldColor));
     }
     QPainter painter(&*picture_);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -117,6 +119,7 @@ TImage* TImage::DragSource(const QMimeData* data) const {
     if (!data || !data->hasFormat(DragMimeType)) return nullptr;
     const QStringList parts = QString::fromUtf8(data->data(DragMimeType)).split(QLatin1Char(' '));
     if (parts.size() != 2 || parts[0] != QString::number(QApplication::applicationPid())) return nullptr;
+    if (!Unit1Layout().DragSource(parts[1].toStdString())) return nullptr;
     return window()->findChild<TImage*>(parts[1]);
 }
 

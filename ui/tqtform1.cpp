@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 
+#include "look.h"
 #include "numbertext.h"
 #include "tapplication.h"
 
@@ -28,10 +29,9 @@ const QStringList FontFallbacks = {QStringLiteral("IPAPGothic"), QStringLiteral(
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// A default text fits its input field at the designed size. Where the face's
-// digits are wider than the layout was drawn for (IPA P Gothic's are 7.5 px at
-// 12 px, so that sixteen of them fill the whole 121-px field), its letters move
-// closer together just enough, by a pixel at the most.
+// A default text fits its input field at the designed size
+// (FittedLetterSpacing): IPA P Gothic's digits are 7.5 px at 12 px, so that
+// sixteen of them fill the whole 121-px field.
 void FitText(QLineEdit* edit) {
     QStyleOptionFrame option;
     option.initFrom(edit);
@@ -43,9 +43,9 @@ void FitText(QLineEdit* edit) {
     QFont font = edit->font();
     const QString text = edit->text();
     const qreal need = QFontMetricsF(font).horizontalAdvance(text);
-    if (text.isEmpty() || need <= room) return;
-    const qreal spacing = std::floor((room - need) / text.size() * 10) / 10;
-    font.setLetterSpacing(QFont::AbsoluteSpacing, std::max<qreal>(spacing, -1.0));
+    const double spacing = FittedLetterSpacing(room, need, static_cast<int>(text.size()));
+    if (spacing == 0) return;
+    font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
     edit->setFont(font);
 }
 

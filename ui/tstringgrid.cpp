@@ -48,7 +48,7 @@ bool TStringGridModel::setData(const QModelIndex& index, const QVariant& value, 
 }
 
 Qt::ItemFlags TStringGridModel::flags(const QModelIndex& index) const {
-    if (index.row() < SheetFixedRows || index.column() < SheetFixedCols) return Qt::NoItemFlags;
+    if (SheetFixedCell(index.column(), index.row())) return Qt::NoItemFlags;
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return SheetCellEditable(index.column(), index.row(), rowCount_, editable_) ? flags | Qt::ItemIsEditable : flags;
 }
@@ -146,7 +146,7 @@ int TStringGrid::ColumnBorderAt(QPoint pos) const {
     const int top = rowViewportPosition(0);
     if (top < 0 || pos.y() < top || pos.y() >= top + rowHeight(0)) return -1;
     int nearest = -1;
-    int distance = BorderGrip + 1;
+    int distance = SheetBorderGrip + 1;
     for (int c = 0; c < ColCount(); ++c) {
         const int border = columnViewportPosition(c) + columnWidth(c) - 1;  // the grid line
         if (std::abs(pos.x() - border) < distance) {
@@ -161,9 +161,8 @@ void TStringGrid::FitColumn(int col) {
     const QFontMetrics metrics(font());
     int widest = 0;
     for (int r = 0; r < RowCount(); ++r) widest = std::max(widest, metrics.horizontalAdvance(Cell(col, r)));
-    // 2 px in from the left as the cells draw their text, 2 px to spare on the
-    // right, and the grid line.
-    setColumnWidth(col, std::max(MinColumnWidth, widest + 2 + 2 + 1));
+    // With the grid line, which the page draws outside the column's width.
+    setColumnWidth(col, SheetFittedColWidth(widest) + 1);
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* event) {
@@ -177,7 +176,7 @@ void TStringGrid::mousePressEvent(QMouseEvent* event) {
 void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pos = event->position().toPoint();
     if (sizing_ >= 0) {
-        setColumnWidth(sizing_, std::max(MinColumnWidth, pos.x() - sizingGrab_ - columnViewportPosition(sizing_) + 1));
+        setColumnWidth(sizing_, std::max(SheetMinColWidth, pos.x() - sizingGrab_ - columnViewportPosition(sizing_) + 1));
         event->accept();
         return;
     }
@@ -228,7 +227,7 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     // One line from the baseline, cut off at the cell's border: cheaper than a
     // laid-out text, which matters when every tick repaints the sheet.
     const int baseline = option.rect.top() + 2 + option.fontMetrics.ascent();
-    painter->drawText(QPoint(option.rect.left() + 2, baseline), index.data(Qt::DisplayRole).toString());
+    painter->drawText(QPoint(option.rect.left() + SheetTextInset, baseline), index.data(Qt::DisplayRole).toString());
     painter->restore();
 }
 

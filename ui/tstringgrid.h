@@ -71,12 +71,10 @@ public:
     }
 
     // The column whose right border lies under a point of the viewport in the
-    // fixed row (within BorderGrip px), or -1: where a drag resizes a column.
+    // fixed row (within SheetBorderGrip px), or -1: where a drag resizes a column.
     int ColumnBorderAt(QPoint viewportPos) const;
     // Fits a column to the widest of its texts in the rows shown.
     void FitColumn(int col);
-    static constexpr int BorderGrip = 2;
-    static constexpr int MinColumnWidth = 4;
 
 protected:
     void changeEvent(QEvent* event) override;

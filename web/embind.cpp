@@ -2,14 +2,16 @@
 // object, and the page's events come in here. Everything the window decides
 // is TWebForm1's (and so TForm1's); the page only draws and forwards. What the
 // page and the window must agree on (control kinds, drag states, the field's
-// drawing operations, the sheet's fixed cells and repaint rate) is named here
-// and read by the page from the module, never written out a second time.
+// drawing operations, the sheet's fixed cells, column widths and repaint rate,
+// the window's colours and title bar) is named here and read by the page from
+// the module, never written out a second time.
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
 #include <memory>
 
+#include "look.h"
 #include "numbertext.h"
 #include "sheet.h"
 #include "tapplication.h"
@@ -24,7 +26,10 @@ namespace {
 class TJsView final : public TWebView {
 public:
     explicit TJsView(val view) : view_(std::move(view)) {}
-    void SetCaption(const std::string& caption) override { view_.call<void>("setCaption", caption); }
+    // With what it says beyond the window's name, which the page reads out.
+    void SetCaption(const std::string& caption) override {
+        view_.call<void>("setCaption", caption, TForm1::CaptionAnnouncement(caption));
+    }
     void SetEnabled(const std::string& control, bool enabled) override {
         view_.call<void>("setEnabled", control, enabled);
     }
@@ -40,6 +45,7 @@ public:
     void ShowReport(const std::string& title, const std::string& text) override {
         view_.call<void>("showReport", title, text);
     }
+    void ShowRunning(bool running) override { view_.call<void>("showRunning", running); }
     void Painted() { invalidated_ = false; }
 
 private:
@@ -88,14 +94,10 @@ val Glyph(int index) {
 val Layout() {
     const TLayout& layout = Unit1Layout();
     val out = val::object();
-    out.set("caption", layout.Caption);
-    out.set("fontName", layout.FontName);
-    out.set("fontHeight", layout.FontHeight);
     out.set("width", layout.Bounds.Width);
     out.set("height", layout.Bounds.Height);
     out.set("clientMinWidth", ClientMinWidth);
     out.set("clientMinHeight", ClientMinHeight);
-    out.set("hint", layout.Hint);
     out.set("hintShowMs", HintShowMs);
     out.set("hintHideMs", HintHideMs);
     val controls = val::array();
@@ -109,19 +111,16 @@ val Layout() {
         control.set("height", c.Bounds.Height);
         control.set("caption", c.Caption);
         control.set("ownHint", c.Hint);
-        control.set("hint", layout.HintFor(c.Name));
         control.set("accessibleName", layout.AccessibleName(c.Name));
         control.set("focusControl", c.FocusControl);
         control.set("text", TForm1::DefaultText(c));
         control.set("picture", c.Picture);
         control.set("numGlyphs", c.NumGlyphs);
         control.set("dragAutomatic", c.DragAutomatic);
-        control.set("isDefault", c.Default);
         control.set("checked", c.Checked);
         control.set("colCount", c.ColCount);
         control.set("rowCount", c.RowCount);
         control.set("colWidth", c.DefaultColWidth);
-        control.set("rowHeight", c.DefaultRowHeight);
         controls.call<void>("push", control);
     }
     out.set("controls", controls);
@@ -133,7 +132,12 @@ val Layout() {
     for (const TMenuItemLayout& item : layout.PopupControll) {
         val entry = val::object();
         entry.set("name", item.Name);
-        entry.set("caption", item.Caption);
+        // The caption around its underlined letter, which chooses the item as `key`.
+        const TAcceleratedCaption caption = SplitAccelerator(item.Caption);
+        entry.set("before", caption.Before);
+        entry.set("letter", caption.Letter);
+        entry.set("after", caption.After);
+        entry.set("key", caption.Key);
         entry.set("enabled", item.Enabled);
         entry.set("separator", item.Separator());
         menu.call<void>("push", entry);
@@ -152,17 +156,15 @@ val Texts() {
 }
 
 // Builds the window over the page's view. The decimal symbol comes first: the
-// default texts show with it.
+// default texts show with it (an empty one, the browser's language not known, is ".").
 void Open(val view, const std::string& decimalSeparator) {
-    SetDecimalSeparator(decimalSeparator.empty() ? "." : decimalSeparator);
+    SetDecimalSeparator(decimalSeparator);
     Window.reset();
     View = std::make_unique<TJsView>(std::move(view));
     Window = std::make_unique<TWebForm1>(*View, [] { return emscripten_get_now(); });
 }
 
-void SetSeparator(const std::string& decimalSeparator) {
-    SetDecimalSeparator(decimalSeparator.empty() ? "." : decimalSeparator);
-}
+void SetSeparator(const std::string& decimalSeparator) { SetDecimalSeparator(decimalSeparator); }
 
 void Click(const std::string& control) { Window->Click(control); }
 bool DragOver(const std::string& source, int x, int y, TDragState state) {
@@ -171,6 +173,7 @@ bool DragOver(const std::string& source, int x, int y, TDragState state) {
 void DragDrop(const std::string& source, int x, int y) { Window->DragDrop(source, x, y); }
 bool IconKey(const std::string& icon, TPlacementKey key, bool shift) { return Window->IconKey(icon, key, shift); }
 void IconFocusLost(const std::string& icon) { Window->IconFocusLost(icon); }
+// Whether the simulation runs, as the button shows it (the page's tests ask).
 bool Running() { return Window->Button().Running(); }
 std::string FieldDescription() { return Window->Form->FieldDescription(); }
 double Pump() { return Window->Pump(); }
@@ -182,6 +185,10 @@ void UserReleased() { Application.UserReleased(); }
 void ReportClosed() { Application.ReportClosed(); }
 bool ReportOpen() { return Application.ReportOpen(); }
 std::string Caption() { return Window->Window.Caption(); }
+std::string HintFor(const std::string& control) { return Unit1Layout().HintFor(control); }
+std::string ReportCopyText(const std::string& message, const std::string& selection) {
+    return TApplication::ReportCopyText(message, selection);
+}
 
 bool CellEditable(int col, int row) { return Window->Sheet().Editable(col, row); }
 bool EditCell(int col, int row, const std::string& text) { return Window->Sheet().Edit(col, row, text); }
@@ -266,6 +273,12 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::constant("FieldOpLength", TWebField::OpLength);
     emscripten::constant("SheetFixedCols", SheetFixedCols);
     emscripten::constant("SheetFixedRows", SheetFixedRows);
+    emscripten::constant("SheetBorderGrip", SheetBorderGrip);
+    emscripten::constant("SheetMinColWidth", SheetMinColWidth);
+    emscripten::constant("SheetTextInset", SheetTextInset);
+    emscripten::constant("TitleBarHeight", TitleBarHeight);
+    emscripten::constant("WindowColor", CssColor(WindowColor));
+    emscripten::constant("FieldColor", CssColor(FieldColor));
     emscripten::constant("SheetFrameMs", SheetFrameMs);
     emscripten::constant("NoTick", TWebTicker::NoTick);
     emscripten::constant("ApplicationIcon", std::string(ApplicationIcon));
@@ -294,6 +307,11 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::function("reportClosed", &ReportClosed);
     emscripten::function("reportOpen", &ReportOpen);
     emscripten::function("caption", &Caption);
+    emscripten::function("hintFor", &HintFor);
+    emscripten::function("reportCopyText", &ReportCopyText);
+    emscripten::function("fittedLetterSpacing", &FittedLetterSpacing);
+    emscripten::function("sheetFixedCell", &SheetFixedCell);
+    emscripten::function("sheetFittedColWidth", &SheetFittedColWidth);
     emscripten::function("cellEditable", &CellEditable);
     emscripten::function("editCell", &EditCell);
     emscripten::function("cell", &Cell);

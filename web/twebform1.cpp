@@ -1,12 +1,24 @@
 #include "twebform1.h"
 
-#include <algorithm>
 #include <iterator>
 
 #include "errors.h"
+#include "look.h"
 #include "pictures.h"
 #include "tapplication.h"
 #include "texts.h"
+
+namespace {
+
+// A pixel (0xAARRGGBB) as a canvas takes it: R, G, B, A.
+void PutRgba(std::uint8_t* p, std::uint32_t argb) {
+    p[0] = static_cast<std::uint8_t>(argb >> 16);
+    p[1] = static_cast<std::uint8_t>(argb >> 8);
+    p[2] = static_cast<std::uint8_t>(argb);
+    p[3] = static_cast<std::uint8_t>(argb >> 24);
+}
+
+}  // namespace
 
 TWebField::TWebField(int width, int height, TWebView& view)
     : width_(width), height_(height), view_(view), rgba_(static_cast<std::size_t>(width * height) * 4) {}
@@ -40,7 +52,7 @@ void TWebField::Clear() {
 // The icon is copied opaque, its top-left corner at (x, y), clipped to the field.
 void TWebField::DrawIcon(int x, int y, TIcon icon) {
     if (!hasPicture_) {
-        std::fill(rgba_.begin(), rgba_.end(), std::uint8_t{0xFF});  // a new picture is white
+        for (std::size_t i = 0; i < rgba_.size(); i += 4) PutRgba(&rgba_[i], FieldColor);
         hasPicture_ = true;
         Record(NewPicture, 0, 0, 0);
     }
@@ -51,12 +63,8 @@ void TWebField::DrawIcon(int x, int y, TIcon icon) {
         for (int px = 0; px < picture.Width; ++px) {
             const int fx = x + px;
             if (fx < 0 || fx >= width_) continue;
-            const std::uint32_t argb = picture.Pixel(px, py);
-            std::uint8_t* p = &rgba_[(static_cast<std::size_t>(fy) * width_ + fx) * 4];
-            p[0] = static_cast<std::uint8_t>(argb >> 16);
-            p[1] = static_cast<std::uint8_t>(argb >> 8);
-            p[2] = static_cast<std::uint8_t>(argb);
-            p[3] = 0xFF;
+            // Opaque: an icon has no transparent pixels to show the picture through.
+            PutRgba(&rgba_[(static_cast<std::size_t>(fy) * width_ + fx) * 4], picture.Pixel(px, py) | 0xFF000000u);
         }
     }
     Record(CopyIcon, x, y, static_cast<int>(icon));
@@ -142,7 +150,7 @@ TSheetControl& TWebForm1::MakeStringGrid(const TControlLayout& c) {
     return *(sheet_ = &Keep<TWebSheet>(c.Name, c.Name, c.ColCount, c.RowCount, View));
 }
 
-TButtonControl& TWebForm1::MakeBitBtn(const TControlLayout& c) { return *(button_ = &Keep<TWebButton>(c.Name)); }
+TButtonControl& TWebForm1::MakeBitBtn(const TControlLayout& c) { return *(button_ = &Keep<TWebButton>(c.Name, View)); }
 
 TEditControl& TWebForm1::MakeEdit(const TControlLayout& c) { return Keep<TWebEdit>(c.Name, c.Name, View); }
 
@@ -186,13 +194,7 @@ void TWebForm1::IconFocusLost(const std::string& icon) {
 }
 
 std::vector<std::uint8_t> TWebForm1::Rgba(const TPicture& picture) {
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(picture.Pixels.size() * 4);
-    for (std::uint32_t argb : picture.Pixels) {
-        rgba.push_back(static_cast<std::uint8_t>(argb >> 16));
-        rgba.push_back(static_cast<std::uint8_t>(argb >> 8));
-        rgba.push_back(static_cast<std::uint8_t>(argb));
-        rgba.push_back(static_cast<std::uint8_t>(argb >> 24));
-    }
+    std::vector<std::uint8_t> rgba(picture.Pixels.size() * 4);
+    for (std::size_t i = 0; i < picture.Pixels.size(); ++i) PutRgba(&rgba[i * 4], picture.Pixels[i]);
     return rgba;
 }

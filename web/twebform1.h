@@ -149,10 +149,15 @@ private:
 
 class TWebButton final : public TButtonControl {
 public:
-    void ShowRunning(bool running) override { running_ = running; }
+    explicit TWebButton(TWebView& view) : view_(view) {}
+    void ShowRunning(bool running) override {
+        running_ = running;
+        view_.ShowRunning(running);
+    }
     bool Running() const { return running_; }
 
 private:
+    TWebView& view_;
     bool running_ = false;
 };
 

@@ -21,6 +21,9 @@ public:
     virtual void TicksChanged() = 0;
     // Opens the report dialog; the page calls back when it has closed.
     virtual void ShowReport(const std::string& title, const std::string& text) = 0;
+    // The simulation has started or stopped: the start/stop button shows it
+    // to assistive technology (pressed while it runs).
+    virtual void ShowRunning(bool running) = 0;
 
 protected:
     ~TWebView() = default;

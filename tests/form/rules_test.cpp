@@ -1,14 +1,19 @@
 // The window's rules that every front end follows as they stand here: which
 // glyph the button shows and how it is cut, which picture a particle is drawn
-// with, which sheet cells take typed text, the hints and the names that
-// assistive technology reads.
+// with, which sheet cells take typed text and how wide a fitted column is, the
+// hints and the names that assistive technology reads, what the caption
+// announces, the menu's accelerators, which drags reach the field, how a
+// default text is fitted and what Ctrl+C copies from a report.
 #include <gtest/gtest.h>
 
 #include "errors.h"
 #include "layout.h"
+#include "look.h"
 #include "particle.h"
 #include "pictures.h"
 #include "sheet.h"
+#include "tapplication.h"
+#include "unit1.h"
 
 namespace {
 
@@ -83,6 +88,93 @@ TEST(Sheet, OnlyValueCellsOfTheRowsShownTakeTextWhileEnabled) {
         EXPECT_EQ(SheetCellEditable(c.col, c.row, c.rowCount, c.enabled), c.editable)
             << "col " << c.col << " row " << c.row << " of " << c.rowCount << (c.enabled ? "" : " locked");
     EXPECT_EQ(Unit1Layout().Control("StringGrid1").ColCount, SheetColCount) << "the layout's sheet has the columns";
+}
+
+TEST(Sheet, TheHeaderRowAndTheLabelColumnAreFixed) {
+    EXPECT_TRUE(SheetFixedCell(colLabel, 0));
+    EXPECT_TRUE(SheetFixedCell(colMass, 0)) << "a header";
+    EXPECT_TRUE(SheetFixedCell(colLabel, 8)) << "a row's label";
+    EXPECT_FALSE(SheetFixedCell(colX, 1));
+    EXPECT_FALSE(SheetFixedCell(colMass, 8));
+}
+
+TEST(Sheet, AFittedColumnTakesItsWidestTextWithTheInsetAndTwoPixelsToSpare) {
+    EXPECT_EQ(SheetFittedColWidth(0), SheetMinColWidth) << "an empty column";
+    EXPECT_EQ(SheetFittedColWidth(1), 5);
+    EXPECT_EQ(SheetFittedColWidth(46), 50) << "the layout's width for a 46-px text";
+    EXPECT_EQ(SheetFittedColWidth(-10), SheetMinColWidth) << "never narrower than the least width";
+}
+
+TEST(Look, ADefaultTextTooWideMovesItsLettersCloserByTenthsAndAPixelAtTheMost) {
+    struct Case {
+        double room, need;
+        int length;
+        double spacing;
+    };
+    const Case cases[] = {
+        // room  need   length spacing
+        {117,    117,   16,    0},     // fits exactly
+        {117,    90,    16,    0},     // room to spare
+        {117,    120,   0,     0},     // no text
+        {117,    120,   16,    -0.2},  // 3 px over 16 letters: -0.1875, down to -0.2
+        {117,    118.6, 16,    -0.1},  // -0.1 exactly
+        {117,    125,   16,    -0.5},
+        {117,    200,   16,    -1},    // at most a pixel closer
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(FittedLetterSpacing(c.room, c.need, c.length), c.spacing)
+            << c.room << " px for " << c.need << " px in " << c.length << " letters";
+}
+
+TEST(Caption, TheAnnouncementIsWhatFollowsTheWindowsNameAnEmptyCountAsZero) {
+    struct Case {
+        std::string caption, announcement;
+    };
+    const Case cases[] = {
+        {"トルヴィク - 粒子数：3", "粒子数：3"},
+        {"トルヴィク - 粒子数：", "粒子数：0"},
+        {"トルヴィク - 粒子数：8　※これ以上は粒子を置けません！", "粒子数：8　※これ以上は粒子を置けません！"},
+        {"トルヴィク", "トルヴィク"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TForm1::CaptionAnnouncement(c.caption), c.announcement) << c.caption;
+}
+
+TEST(Layout, AMenuCaptionSplitsAroundItsAcceleratorWhichIsItsKeyInLowerCase) {
+    struct Case {
+        const char* caption;
+        TAcceleratedCaption split;
+    };
+    const Case cases[] = {
+        {"シミュレート開始(&S)", {"シミュレート開始(", "S", ")", "s"}},
+        {"&Clear", {"", "C", "lear", "c"}},
+        {"全消去", {"全消去", "", "", ""}},
+        {"末尾&", {"末尾&", "", "", ""}},  // nothing after the "&"
+        {"&消去", {"", "消", "去", "消"}},  // a letter of three UTF-8 bytes
+    };
+    for (const Case& c : cases) {
+        const TAcceleratedCaption split = SplitAccelerator(c.caption);
+        EXPECT_EQ(split.Before, c.split.Before) << c.caption;
+        EXPECT_EQ(split.Letter, c.split.Letter) << c.caption;
+        EXPECT_EQ(split.After, c.split.After) << c.caption;
+        EXPECT_EQ(split.Key, c.split.Key) << c.caption;
+    }
+    for (const TMenuItemLayout& item : Unit1Layout().PopupControll)
+        if (!item.Separator()) EXPECT_FALSE(SplitAccelerator(item.Caption).Key.empty()) << item.Name << " has a key";
+}
+
+TEST(Layout, OnlyTheWindowsOwnIconsAreDragSources) {
+    const TLayout& layout = Unit1Layout();
+    EXPECT_TRUE(layout.DragSource("Image1"));
+    EXPECT_TRUE(layout.DragSource("Image2"));
+    EXPECT_FALSE(layout.DragSource("Image3")) << "the field";
+    EXPECT_FALSE(layout.DragSource("BitBtn1"));
+    EXPECT_FALSE(layout.DragSource("a file"));
+    EXPECT_FALSE(layout.DragSource(""));
+}
+
+TEST(Report, CtrlCCopiesTheSelectionOrTheWholeMessage) {
+    EXPECT_EQ(TApplication::ReportCopyText("全文。", ""), "全文。");
+    EXPECT_EQ(TApplication::ReportCopyText("全文。", "文"), "文");
 }
 
 // The walls the particles stop at are the field's size less an icon's: a

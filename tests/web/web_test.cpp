@@ -3,11 +3,14 @@
 // sources, hints and the button's glyphs.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fakes.h"
+#include "look.h"
 #include "numbertext.h"
 #include "pictures.h"
 #include "tapplication.h"
@@ -24,12 +27,14 @@ public:
     void Invalidate() override { ++invalidations; }
     void TicksChanged() override { ++tickChanges; }
     void ShowReport(const std::string& title, const std::string& text) override { reports.push_back(title + "|" + text); }
+    void ShowRunning(bool running) override { shownRunning.push_back(running); }
 
     std::string caption;
     std::map<std::string, bool> enabled;
     std::map<std::string, std::string> texts{{"Edit1", "9000000000000000"}, {"Edit2", "0.05"}};
     std::map<std::string, bool> checks;
     std::vector<std::string> reports;
+    std::vector<bool> shownRunning;  // each time the button showed whether the run goes on
     int invalidations = 0;
     int tickChanges = 0;
 };
@@ -260,10 +265,13 @@ TEST_F(WebFormTest, KeysOnTheIconsPlaceParticlesThroughTheField) {
     EXPECT_EQ(view.caption, "トルヴィク - 粒子数：1");
 
     EXPECT_FALSE(window->Button().Running());
+    EXPECT_TRUE(view.shownRunning.empty()) << "nothing to tell before a click";
     window->Click("BitBtn1");
     EXPECT_TRUE(window->Button().Running());
     window->Click("Stop");
     EXPECT_FALSE(window->Button().Running());
+    window->Click("Clear");
+    EXPECT_EQ(view.shownRunning, (std::vector<bool>{true, false})) << "each start and stop goes to the page";
 }
 
 // A step at every due pump reads the texts the page holds; a failing one
@@ -308,6 +316,34 @@ TEST(WebForm, PicturesGoToTheCanvasAsRgbaWithTheirAlpha) {
             ASSERT_EQ(rgba[i * 4 + 3], argb >> 24);
         }
     }
+}
+
+// The frame shown while the module loads is drawn by the page's style alone,
+// and the browser colours its own bar from the page before any script runs:
+// their figures are the module's, which the page sets again at start.
+std::string SiteFile(const std::string& name) {
+    std::ifstream in(std::string(TORVIK_SITE_SOURCES) + "/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(WebPage, TheFrameBeforeTheModuleHasTheModulesSizesAndColour) {
+    const std::string css = SiteFile("torvik.css");
+    ASSERT_FALSE(css.empty());
+    const TLayout& layout = Unit1Layout();
+    const std::string window = CssColor(WindowColor);
+    EXPECT_EQ(window, "#f0f0f0");
+    const std::string expected[] = {
+        "--face: " + window + ";",
+        "--window-width: " + std::to_string(layout.Bounds.Width) + "px;",
+        "--window-height: " + std::to_string(layout.Bounds.Height) + "px;",
+        "--title-bar-height: " + std::to_string(TitleBarHeight) + "px;",
+    };
+    for (const std::string& property : expected) EXPECT_NE(css.find(property), std::string::npos) << property;
+    EXPECT_NE(SiteFile("index.html").find("<meta name=\"theme-color\" content=\"" + window + "\">"), std::string::npos);
+    EXPECT_NE(SiteFile("manifest.webmanifest").find("\"theme_color\": \"" + window + "\""), std::string::npos);
+    EXPECT_EQ(CssColor(FieldColor), "#ffffff");
 }
 
 }  // namespace

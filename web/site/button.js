@@ -1,9 +1,12 @@
 // The start/stop button (the window's default button): its glyph from the
 // module's strip, shown pressed while held down, a click that goes to the
 // module, and, for assistive technology, pressed (aria-pressed) while the
-// simulation runs.
+// simulation runs, as the module tells it (view.showRunning).
 import { paintRgba, place } from './dom.js';
-import { elements, module } from './state.js';
+import { module } from './state.js';
+
+// How long Enter shows the default button pressed down before it clicks (ms).
+const PressShownMs = 80;
 
 export const button = { name: '', node: null, canvas: null, down: false, pointer: null, glyphs: [] };
 
@@ -20,7 +23,7 @@ export function buildButton(c) {
   button.name = c.name;
   button.node = node;
   button.canvas = canvas;
-  node.addEventListener('click', () => { module.click(c.name); showRunning(); });
+  node.addEventListener('click', () => module.click(c.name));
   node.addEventListener('pointerdown', (e) => {
     if (e.button !== 0) return;
     button.pointer = e.pointerId;
@@ -38,15 +41,14 @@ export function buildButton(c) {
   node.addEventListener('keydown', (e) => { if (e.key === ' ') setDown(true); });
   node.addEventListener('keyup', (e) => { if (e.key === ' ') setDown(false); });
   node.addEventListener('blur', () => setDown(false));
-  elements[c.name] = node;
   showGlyph();
-  showRunning();
+  showRunning(false);
   return node;
 }
 
-// Whether the simulation runs, as the module's button holds it.
-export function showRunning() {
-  const pressed = module.running() ? 'true' : 'false';
+// Whether the simulation runs (TButtonControl::ShowRunning).
+export function showRunning(running) {
+  const pressed = running ? 'true' : 'false';
   if (button.node.getAttribute('aria-pressed') !== pressed) button.node.setAttribute('aria-pressed', pressed);
 }
 
@@ -65,7 +67,6 @@ function showGlyph() {
 // The button as the default button: pressed down for a moment, then clicked.
 export function pressButton() {
   setDown(true);
-  setTimeout(() => setDown(false), 80);
+  setTimeout(() => setDown(false), PressShownMs);
   module.click(button.name);
-  showRunning();
 }

@@ -1,6 +1,8 @@
 // The window's elements, built from the layout the module gives: the frame
 // with its title bar, then each control at its place, in the tab order. The
-// sheet, the button and the pop-up menu are built by their own parts.
+// sheet, the button and the pop-up menu are built by their own parts; each
+// control's element is registered here (state.js's elements), by its id,
+// which is the control's name.
 import { buildButton } from './button.js';
 import { byId, paintRgba, place } from './dom.js';
 import { beginDrag } from './drag.js';
@@ -10,7 +12,6 @@ import { buildGrid } from './sheet.js';
 import { elements, field, layout, module } from './state.js';
 import { TouchTarget } from './targets.js';
 
-const TitleBarHeight = 22;  // px, as torvik.css draws the title bar
 // Check boxes one above the other stand at least this far apart, centre to
 // centre (px), so that each box takes a pointer on its own (24 px is the
 // least target, or room around one, people can hit reliably).
@@ -83,13 +84,24 @@ function makeRoomForFingers(placed, column, clientHeight) {
   });
 }
 
+// What the style takes from the module: the window's colour, the title bar's
+// height, the sheet's text inset. torvik.css holds the same figures for the
+// frame shown while the module loads (tests/web checks that they agree).
+function styleFromModule() {
+  const root = document.documentElement.style;
+  root.setProperty('--face', module.WindowColor);
+  root.setProperty('--title-bar-height', module.TitleBarHeight + 'px');
+  root.setProperty('--sheet-text-inset', module.SheetTextInset + 'px');
+}
+
 export function build() {
+  styleFromModule();
   const client = byId('client');
   const form = byId('Form1');
-  const clientHeight = Math.max(layout.clientMinHeight, layout.height - TitleBarHeight);
+  const clientHeight = Math.max(layout.clientMinHeight, layout.height - module.TitleBarHeight);
   const clientWidth = Math.max(layout.clientMinWidth, layout.width);
   form.style.width = clientWidth + 'px';
-  form.style.height = clientHeight + TitleBarHeight + 'px';
+  form.style.height = clientHeight + module.TitleBarHeight + 'px';
   client.style.width = clientWidth + 'px';
   client.style.height = clientHeight + 'px';
   client.dataset.control = 'Form1';
@@ -115,6 +127,7 @@ export function build() {
       default: throw new Error(`${c.name}: the page has no element for its kind`);
     }
     client.appendChild(node);
+    elements[name] = byId(name);
   }
   // A label names its field and gives it the focus when clicked.
   for (const c of layout.controls) if (c.kind === kind.Label && c.focusControl) elements[c.name].htmlFor = c.focusControl;
@@ -147,7 +160,6 @@ function buildImage(c) {
   } else {
     Object.assign(field, { box, canvas, width: c.width, height: c.height, name: c.accessibleName });
   }
-  elements[c.name] = box;
   return box;
 }
 
@@ -157,7 +169,6 @@ function buildLabel(c) {
   node.id = c.name;
   node.textContent = c.caption;
   node.style.width = 'auto';  // sized to its text
-  elements[c.name] = node;
   return node;
 }
 
@@ -174,19 +185,14 @@ function buildEdit(c) {
   node.inputMode = 'decimal';
   node.enterKeyHint = 'go';
   node.setAttribute('aria-description', c.ownHint);
-  elements[c.name] = node;
   return node;
 }
 
-// A default text fits its field at the designed size: where the face's
-// digits are wider than the layout was drawn for, its letters move closer
-// together just enough, by a pixel at the most.
+// A default text fits its field at the designed size (the module's
+// fittedLetterSpacing): its padding, 2 px a side, is no room for the text.
 function fitText(node) {
-  const room = node.clientWidth - 4;
-  const need = node.scrollWidth - 4;
-  if (!node.value || need <= room) return;
-  const spacing = Math.max(-1, Math.floor((room - need) / node.value.length * 10) / 10);
-  node.style.letterSpacing = spacing + 'px';
+  const spacing = module.fittedLetterSpacing(node.clientWidth - 4, node.scrollWidth - 4, node.value.length);
+  if (spacing) node.style.letterSpacing = spacing + 'px';
 }
 
 function buildCheck(c) {
@@ -202,6 +208,5 @@ function buildCheck(c) {
   box.setAttribute('aria-description', c.ownHint);
   node.append(caption, box);
   node.removeAttribute('id');
-  elements[c.name] = box;
   return node;
 }

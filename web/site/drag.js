@@ -6,9 +6,9 @@
 // does not hide it.
 import { hideHint } from './hints.js';
 import { scale } from './scaling.js';
-import { elements, field, module } from './state.js';
+import { elements, field, module, underway } from './state.js';
 
-let drag = null;  // { source, pointer, node, ghost, finger, over, accept, unlisten } while a drag is on
+let drag = null;  // { source, pointer, node, ghost, finger, over, accept, unlisten } while a drag is on (underway.drag)
 
 // CSS px between a finger and the copy's lower right corner, across and down.
 const FingerGap = 16;
@@ -18,8 +18,6 @@ function draggedPoint(e) {
   if (!drag.finger) return { clientX: e.clientX, clientY: e.clientY };
   return { clientX: e.clientX - FingerGap - drag.ghost.width * scale.css, clientY: e.clientY - FingerGap - drag.ghost.height * scale.css };
 }
-
-export const dragging = () => drag !== null;
 
 // A point on the screen in the field's pixels, and whether it lies on the field.
 function fieldPoint(e) {
@@ -53,6 +51,7 @@ export function beginDrag(e, source, canvas) {
     if (node.hasPointerCapture(d.pointer)) node.releasePointerCapture(d.pointer);
   };
   drag = d;
+  underway.drag = true;
   dragMove(e);
 }
 
@@ -78,6 +77,7 @@ function dragMove(e) {
 function stopDrag() {
   const d = drag;
   drag = null;
+  underway.drag = false;
   d.unlisten();
   d.ghost.remove();
   d.node.style.cursor = '';

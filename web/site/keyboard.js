@@ -5,9 +5,20 @@
 // report have keys of their own.
 import { pressButton } from './button.js';
 import { controlAt } from './dom.js';
-import { menu } from './menu.js';
 import { reportOpen } from './report.js';
-import { controlLayout, elements, layout, module, status } from './state.js';
+import { controlLayout, elements, layout, module, status, underway } from './state.js';
+
+// Enter without Shift, Ctrl, Alt or Meta, not one that ends composing text.
+export const plainEnter = (e) => e.key === 'Enter' && !e.isComposing && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey;
+
+// A plain Enter from the sheet (inSheet) or from another control presses the
+// default button when the module says it does (TForm1::EnterPressesButton):
+// true when it pressed it.
+export function enterPressesButton(inSheet) {
+  if (!module.enterPressesButton(inSheet)) return false;
+  pressButton();
+  return true;
+}
 
 function tabStops() {
   return layout.tabOrder.map((n) => elements[n]).filter((n) => n && !n.disabled);
@@ -23,7 +34,7 @@ export function focusNext(from, step) {
 }
 
 function windowKey(e) {
-  if (!status.ready || reportOpen() || menu.open) return;
+  if (!status.ready || reportOpen() || underway.menu) return;
   if (e.key === 'Tab' && !e.ctrlKey && !e.altKey && !e.metaKey) {
     const owner = controlAt(document.activeElement);
     const from = owner ? elements[owner] : null;
@@ -33,12 +44,12 @@ function windowKey(e) {
     }
     return;
   }
-  if (e.key === 'Enter' && !e.defaultPrevented && !e.isComposing && !e.shiftKey && !e.ctrlKey && !e.altKey && !e.metaKey) {
+  if (plainEnter(e) && !e.defaultPrevented) {
     const owner = controlAt(e.target);
     const c = owner ? controlLayout(owner) : null;
     if (c && c.kind === module.TControlKind.StringGrid) return;  // the sheet keeps Enter for its editing
     e.preventDefault();
-    if (module.enterPressesButton(false)) pressButton();
+    enterPressesButton(false);
   }
 }
 

@@ -8,7 +8,7 @@
 //
 // This module starts the page. The parts, one module each (the page gets
 // them bundled into one file with this one, web/tools/finish_site.mjs):
-//   state.js     what the parts share: the module, the layout, the elements, window.torvik
+//   state.js     what the parts share: the module, the layout, the elements, what is under way, window.torvik
 //   dom.js       small helpers on elements
 //   controls.js  the window's elements, built from the layout
 //   button.js    the start/stop button
@@ -40,13 +40,14 @@ import { buildTouchTargets, placeTouchTargets } from './targets.js';
 import { view } from './view.js';
 
 // The decimal symbol of the browser's language, as the desktop program
-// takes it from the regional settings.
+// takes it from the regional settings; empty where the language gives none
+// (the module then takes ".").
 function decimalSeparator() {
   try {
     const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
-    return part && part.value ? part.value : '.';
+    return part ? part.value : '';
   } catch (e) {
-    return '.';
+    return '';
   }
 }
 

@@ -2,16 +2,19 @@
 // click or a long press on a touch screen, worked with the mouse, a finger or
 // the keys (arrows, Enter, the underlined letters). Greyed items are the
 // module's decision; a chosen item goes to the module as a click.
-import { showRunning } from './button.js';
 import { byId } from './dom.js';
-import { dragging } from './drag.js';
 import { hideHint } from './hints.js';
 import { scale } from './scaling.js';
-import { elements, layout, module } from './state.js';
+import { layout, module, underway } from './state.js';
 
+// A finger held this long (ms) on the window opens the menu, unless it
+// moves farther than LongPressSlop CSS px meanwhile.
 const LongPressMs = 500;
+const LongPressSlop = 10;
 
-export const menu = { items: [], open: false, returnFocus: null };
+// The items in the layout's order: { name, node, separator }. Whether the
+// menu is open is underway.menu.
+export const menu = { items: [], returnFocus: null };
 
 export function buildMenu() {
   const node = byId('PopupControll');
@@ -23,14 +26,14 @@ export function buildMenu() {
       entry.setAttribute('role', 'menuitem');
       entry.tabIndex = -1;
       entry.id = 'menu-' + item.name;
-      const amp = item.caption.indexOf('&');
-      if (amp >= 0 && amp + 1 < item.caption.length) {
+      // The caption with its accelerator underlined, split by the module.
+      if (item.letter) {
         const u = document.createElement('u');
-        u.textContent = item.caption[amp + 1];
-        entry.append(item.caption.slice(0, amp), u, item.caption.slice(amp + 2));
-        entry.dataset.key = item.caption[amp + 1].toLowerCase();
+        u.textContent = item.letter;
+        entry.append(item.before, u, item.after);
+        entry.dataset.key = item.key;
       } else {
-        entry.textContent = item.caption;
+        entry.textContent = item.before;
       }
       entry.addEventListener('click', (e) => { e.stopPropagation(); chooseItem(item.name); });
       entry.addEventListener('pointerup', (e) => {
@@ -39,7 +42,6 @@ export function buildMenu() {
     }
     entry.dataset.name = item.name;
     node.appendChild(entry);
-    elements[item.name] = entry;
     menu.items.push({ name: item.name, node: entry, separator: item.separator });
     setItemEnabled(item.name, item.enabled && !item.separator);
   }
@@ -47,18 +49,21 @@ export function buildMenu() {
   node.addEventListener('contextmenu', (e) => e.preventDefault());
 }
 
+const itemNamed = (name) => menu.items.find((i) => i.name === name);
+
 export function isMenuItem(name) {
-  return !!elements[name] && elements[name].getAttribute('role') === 'menuitem';
+  const item = itemNamed(name);
+  return !!item && !item.separator;
 }
 
 export function setItemEnabled(name, enabled) {
-  const item = elements[name];
+  const item = itemNamed(name);
   if (!item) return;
-  item.setAttribute('aria-disabled', enabled ? 'false' : 'true');
+  item.node.setAttribute('aria-disabled', enabled ? 'false' : 'true');
 }
 
 function itemEnabled(name) {
-  return isMenuItem(name) && elements[name].getAttribute('aria-disabled') !== 'true';
+  return isMenuItem(name) && itemNamed(name).node.getAttribute('aria-disabled') !== 'true';
 }
 
 function openMenu(x, y) {
@@ -70,15 +75,15 @@ function openMenu(x, y) {
   const w = node.offsetWidth * scale.css, h = node.offsetHeight * scale.css;
   node.style.left = Math.max(0, Math.min(x, innerWidth - w)) + 'px';
   node.style.top = Math.max(0, Math.min(y, innerHeight - h)) + 'px';
-  menu.open = true;
+  underway.menu = true;
   const first = menu.items.find((i) => !i.separator && itemEnabled(i.name));
   (first ? first.node : node).focus();
   if (!first) node.tabIndex = -1;
 }
 
 export function closeMenu() {
-  if (!menu.open) return;
-  menu.open = false;
+  if (!underway.menu) return;
+  underway.menu = false;
   byId('PopupControll').hidden = true;
   if (menu.returnFocus && menu.returnFocus.focus && document.contains(menu.returnFocus)) menu.returnFocus.focus();
 }
@@ -87,7 +92,6 @@ function chooseItem(name) {
   if (!itemEnabled(name)) return;
   closeMenu();
   module.click(name);
-  showRunning();
 }
 
 function menuKey(e) {
@@ -121,24 +125,24 @@ function menuKey(e) {
 // their own (the browser's: cut, copy, paste).
 export function listenForMenu() {
   window.addEventListener('pointerdown', (e) => {
-    if (menu.open && !byId('PopupControll').contains(e.target)) closeMenu();
+    if (underway.menu && !byId('PopupControll').contains(e.target)) closeMenu();
   }, true);
   const ownMenu = (node) => node instanceof HTMLInputElement && node.type === 'text';
   window.addEventListener('contextmenu', (e) => {
     if (ownMenu(e.target) && !e.target.disabled) return;
     e.preventDefault();
-    if (!byId('report').open && !dragging() && byId('Form1').contains(e.target) && !menu.open) openMenu(e.clientX, e.clientY);
+    if (!byId('report').open && !underway.drag && byId('Form1').contains(e.target) && !underway.menu) openMenu(e.clientX, e.clientY);
   });
   let press = null;
   byId('Form1').addEventListener('pointerdown', (e) => {
-    if (e.pointerType !== 'touch' || dragging() || (ownMenu(e.target) && !e.target.disabled)) return;
+    if (e.pointerType !== 'touch' || underway.drag || (ownMenu(e.target) && !e.target.disabled)) return;
     const at = { x: e.clientX, y: e.clientY, id: e.pointerId };
     press = at;
-    at.timer = setTimeout(() => { if (press === at && !dragging() && !menu.open) openMenu(at.x, at.y); }, LongPressMs);
+    at.timer = setTimeout(() => { if (press === at && !underway.drag && !underway.menu) openMenu(at.x, at.y); }, LongPressMs);
   });
   const cancelPress = (e) => {
     if (!press || e.pointerId !== press.id) return;
-    if (e.type === 'pointermove' && Math.hypot(e.clientX - press.x, e.clientY - press.y) < 10) return;
+    if (e.type === 'pointermove' && Math.hypot(e.clientX - press.x, e.clientY - press.y) < LongPressSlop) return;
     clearTimeout(press.timer);
     press = null;
   };

@@ -3,7 +3,6 @@
 // sheet's texts, each only when its version has changed. The sheet's numbers
 // are shown at most every module.SheetFrameMs while the step runs, the
 // field's words for assistive technology at most every DescribeMs.
-import { showRunning } from './button.js';
 import { paintRgba } from './dom.js';
 import { showMarker } from './placing.js';
 import { showSheet } from './sheet.js';
@@ -32,7 +31,6 @@ export function paint() {
     describeField();
   }
   showMarker(f.marker);
-  showRunning();
   if (f.sheetVersion !== shown.sheet) {
     // Numbers that change at every tick are read by nobody faster than this;
     // laying the table out again at every frame would hold the ticks back.
@@ -76,7 +74,7 @@ function paintField(f) {
         g.clearRect(0, 0, canvas.width, canvas.height);
         break;
       case op.NewPicture.value:
-        g.fillStyle = '#ffffff';
+        g.fillStyle = module.FieldColor;
         g.fillRect(0, 0, canvas.width, canvas.height);
         break;
       case op.CopyIcon.value:

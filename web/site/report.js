@@ -35,11 +35,15 @@ export function listenForReport() {
   const dialog = byId('report');
   dialog.addEventListener('close', reportClosed);
   dialog.addEventListener('keydown', (e) => {
-    // Ctrl+C with nothing selected copies the whole message.
-    if ((e.ctrlKey || e.metaKey) && e.key.toLowerCase() === 'c' && !String(window.getSelection())) {
-      e.preventDefault();
-      if (navigator.clipboard) navigator.clipboard.writeText(byId('reportText').textContent).catch(() => {});
-    }
+    // Ctrl+C copies what the module says (TApplication::ReportCopyText): the
+    // whole message when nothing is selected; a selection the browser copies
+    // itself.
+    if (!(e.ctrlKey || e.metaKey) || e.key.toLowerCase() !== 'c') return;
+    const selection = String(window.getSelection());
+    const text = module.reportCopyText(byId('reportText').textContent, selection);
+    if (selection && text === selection) return;
+    e.preventDefault();
+    if (navigator.clipboard) navigator.clipboard.writeText(text).catch(() => {});
   });
   // Enter answers OK as in a message box, also when a click on the text or
   // around the box has taken the focus from the button, and on the button

@@ -1,13 +1,13 @@
 // The particle sheet: a table of the module's texts with a current cell and
 // a selected range, moved by the mouse and the keys, an editor over the
 // current cell whose text goes to the module at every keystroke, and column
-// borders that move. Which cells are fixed and which take text is the
-// module's rule (SheetFixedCols, SheetFixedRows, cellEditable).
-import { pressButton } from './button.js';
+// borders that move. Which cells are fixed and which take text, and how
+// columns are resized, are the module's rules (sheetFixedCell, cellEditable,
+// SheetBorderGrip, SheetMinColWidth, sheetFittedColWidth).
 import { place } from './dom.js';
-import { focusNext } from './keyboard.js';
+import { enterPressesButton, focusNext, plainEnter } from './keyboard.js';
 import { scale } from './scaling.js';
-import { elements, module } from './state.js';
+import { module } from './state.js';
 
 export const sheet = {
   name: '', table: null, frame: null,
@@ -17,7 +17,7 @@ export const sheet = {
 };
 
 // The header row and the label column.
-const fixedCell = (col, row) => col < module.SheetFixedCols || row < module.SheetFixedRows;
+const fixedCell = (col, row) => module.sheetFixedCell(col, row);
 
 export function buildGrid(c) {
   const frame = place(document.createElement('div'), c);
@@ -38,7 +38,6 @@ export function buildGrid(c) {
   sheet.col = sheet.anchorCol = module.SheetFixedCols;  // the first value cell
   sheet.row = sheet.anchorRow = module.SheetFixedRows;
   frame.appendChild(table);
-  elements[c.name] = table;
   // On the frame: the last column's border is the table's edge.
   frame.addEventListener('pointerdown', borderPointerDown, true);
   frame.addEventListener('pointermove', borderPointerMove, true);
@@ -166,14 +165,14 @@ function gridPointerMove(e) {
 
 function gridKey(e) {
   if (e.target !== sheet.table) return;
-  if (e.key === 'Enter' || e.key === 'F2') {
-    if (e.key === 'Enter' && (e.shiftKey || e.ctrlKey || e.altKey || e.metaKey)) return;
+  if (plainEnter(e) || e.key === 'F2') {
     e.preventDefault();
     e.stopPropagation();
-    if (e.key === 'Enter' && module.enterPressesButton(true)) { pressButton(); return; }
+    if (e.key === 'Enter' && enterPressesButton(true)) return;
     openEditor(null);
     return;
   }
+  if (e.key === 'Enter') return;  // with Shift, Ctrl, Alt or Meta
   const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1],
                   Home: [-99, 0], End: [99, 0], PageUp: [0, -99], PageDown: [0, 99] };
   if (moves[e.key]) {
@@ -244,11 +243,11 @@ function editorKey(e) {
     closeEditor(true);
     focusNext(sheet.table, e.shiftKey ? -1 : 1);
   } else if (e.key === 'Enter') {
-    if (e.isComposing || e.shiftKey || e.ctrlKey || e.altKey || e.metaKey) return;
+    if (!plainEnter(e)) return;
     e.preventDefault();
     e.stopPropagation();
-    if (module.enterPressesButton(true)) { closeEditor(true); pressButton(); return; }
     closeEditor(true);
+    enterPressesButton(true);
   } else if (e.key === 'Escape') {
     e.preventDefault();
     e.stopPropagation();
@@ -272,9 +271,6 @@ export function setSheetEnabled(enabled) {
 // the fixed row resizes it, a double click there fits it to its texts, and
 // neither while the sheet is locked.
 
-const BorderGrip = 2;      // px on the screen either side of a border
-const MinColumnWidth = 4;  // px
-
 function styleWidth(cell, w) {
   cell.style.width = cell.style.minWidth = cell.style.maxWidth = w + 'px';
 }
@@ -284,7 +280,7 @@ function setColumnWidth(col, w) {
   for (const tr of sheet.table.rows) styleWidth(tr.cells[col], w);
 }
 
-// The column whose right border is within BorderGrip px (on the screen) of
+// The column whose right border is within SheetBorderGrip px (on the screen) of
 // a point of the fixed row, or -1.
 function columnBorderAt(e) {
   const table = sheet.table;
@@ -292,7 +288,7 @@ function columnBorderAt(e) {
   const row = table.rows[0].getBoundingClientRect();
   if (e.clientY < row.top || e.clientY >= row.bottom) return -1;
   let nearest = -1;
-  let distance = BorderGrip + 1;
+  let distance = module.SheetBorderGrip + 1;
   const header = table.rows[0].cells;
   for (let col = 0; col < header.length; ++col) {
     const d = Math.abs(e.clientX - header[col].getBoundingClientRect().right);
@@ -315,7 +311,7 @@ function borderPointerMove(e) {
   const s = sheet.sizing;
   if (s && e.pointerId === s.id) {
     e.stopPropagation();
-    setColumnWidth(s.col, Math.max(MinColumnWidth, Math.round(s.width + (e.clientX - s.x) / scale.css)));
+    setColumnWidth(s.col, Math.max(module.SheetMinColWidth, Math.round(s.width + (e.clientX - s.x) / scale.css)));
     return;
   }
   sheet.frame.style.cursor = !(e.buttons & 1) && columnBorderAt(e) >= 0 ? 'col-resize' : '';
@@ -327,7 +323,7 @@ function borderPointerUp(e) {
   sheet.sizing = null;
 }
 
-// 2 px in from the left as the cells draw their text, 2 px to spare.
+// Fitted to the widest text as the module says (its inset and some to spare).
 function borderDoubleClick(e) {
   const col = e.button === 0 ? columnBorderAt(e) : -1;
   if (col < 0) return;
@@ -337,5 +333,5 @@ function borderDoubleClick(e) {
   context.font = getComputedStyle(sheet.table).font;
   let widest = 0;
   for (const tr of sheet.table.rows) widest = Math.max(widest, context.measureText(tr.cells[col].textContent).width);
-  setColumnWidth(col, Math.max(MinColumnWidth, Math.ceil(widest) + 2 + 2));
+  setColumnWidth(col, module.sheetFittedColWidth(Math.ceil(widest)));
 }

@@ -6,9 +6,13 @@
 export let module = null;   // what createTorvik gives: the window's entry points and shared names
 export let layout = null;   // module.layout(): the window, its controls, tab order and menu
 
-// The window's elements by control name, menu items too (for a check box its
-// input, for the sheet its table).
+// The window's elements by control name (for a check box its input, for the
+// sheet its table), registered by controls.js alone as it builds the window.
 export const elements = {};
+
+// What is under way that the other parts hold back for: a particle dragged
+// (written by drag.js) and the pop-up menu open (written by menu.js).
+export const underway = { drag: false, menu: false };
 
 // The field: the image the particles are dropped on and drawn in (the one
 // image that is not a drag source), with its size in layout pixels.

@@ -1,31 +1,24 @@
 // The view the module calls (TWebView in web/twebview.h, through
 // web/embind.cpp): the few things the window's behaviour cannot do itself
 // because they are the page's.
-import { button } from './button.js';
+import { button, showRunning } from './button.js';
 import { byId } from './dom.js';
 import { isMenuItem, setItemEnabled } from './menu.js';
 import { requestFrame } from './painting.js';
 import { showReport } from './report.js';
 import { setSheetEnabled, sheet } from './sheet.js';
-import { elements, layout, status } from './state.js';
+import { elements, status } from './state.js';
 import { scheduleTicks } from './ticks.js';
 
-// The title bar is hidden from assistive technology: what its caption says
-// after the window's name (the particle count, the full table) is read out
-// politely, an empty count as 0.
-function announce(caption) {
-  const prefix = layout.caption + ' - ';
-  let text = caption.startsWith(prefix) ? caption.slice(prefix.length) : caption;
-  if (text.endsWith('：')) text += '0';
-  const region = byId('announce');
-  if (region.textContent !== text) region.textContent = text;
-}
-
 export const view = {
-  setCaption(caption) {
+  // The title bar is hidden from assistive technology: what its caption says
+  // after the window's name (TForm1::CaptionAnnouncement: the particle count,
+  // the full table) is read out politely.
+  setCaption(caption, announcement) {
     document.title = caption;
     byId('caption').textContent = caption;
-    if (status.ready) announce(caption);
+    const region = byId('announce');
+    if (status.ready && region.textContent !== announcement) region.textContent = announcement;
   },
   setEnabled(name, enabled) {
     if (name === sheet.name) setSheetEnabled(enabled);
@@ -40,4 +33,5 @@ export const view = {
   invalidate() { requestFrame(); },
   ticksChanged() { scheduleTicks(); },
   showReport(title, text) { showReport(title, text); },
+  showRunning(running) { showRunning(running); },
 };
