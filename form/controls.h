@@ -45,6 +45,7 @@ protected:
 class TEditControl : public TControl {
 public:
     virtual std::string Text() const = 0;  // UTF-8
+    virtual void SetText(const std::string& text) = 0;
     virtual void SetEnabled(bool enabled) = 0;
 
 protected:
@@ -54,6 +55,7 @@ protected:
 class TCheckControl : public TControl {
 public:
     virtual bool Checked() const = 0;
+    virtual void SetChecked(bool checked) = 0;
 
 protected:
     ~TCheckControl() = default;

@@ -5,6 +5,7 @@
 // docs/scene-format.md. A scene never holds the run state: it opens stopped.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string>
@@ -64,5 +65,8 @@ TScene CaptureScene(const std::string& k0, const std::string& dt, bool trails, b
 void CheckScene(const TScene& scene);
 
 // The sheet's row count that shows the scene: the header row and one row per
-// particle.
-inline int SceneRowCount(const TScene& scene) { return ParticleRow(static_cast<int>(scene.particles.size())); }
+// particle, and one empty row below the header when there is none (as after
+// clearing).
+inline int SceneRowCount(const TScene& scene) {
+    return ParticleRow(std::max(1, static_cast<int>(scene.particles.size())));
+}

@@ -38,6 +38,13 @@ T& Made(T* control, const char* name) {
     return *control;
 }
 
+// The caption with `count` particles placed, and the warning once the table is full.
+std::string CountCaption(int count) {
+    std::string caption = texts::CountPrefix + std::to_string(count);
+    if (count >= MaxParticles) caption += texts::FullWarning;
+    return caption;
+}
+
 }  // namespace
 
 TForm1Controls MakeControls(TControlFactory& factory) {
@@ -130,9 +137,7 @@ void TForm1::Image3DragDrop(const TControl*, const TControl* Source, int X, int 
     particle.SetPos(x, y);
     Draw(particle, Image3);
     ShowRow(particle, i, StringGrid1);
-    std::string caption = texts::CountPrefix + std::to_string(i + 1);
-    if (i + 1 >= MaxParticles) caption += texts::FullWarning;
-    Window.SetCaption(caption);
+    Window.SetCaption(CountCaption(i + 1));
     StringGrid1.SetRowCount(i + 2);
     ParticleCount = i + 1;
 }
@@ -151,6 +156,46 @@ void TForm1::ClearClick(const TControl*) {
     Window.SetCaption(texts::CountPrefix);
     Image3.Clear();
     StringGrid1.SetRowCount(ParticleCount + 2);
+}
+
+TScene TForm1::CurrentScene() const {
+    return CaptureScene(Edit1.Text(), Edit2.Text(), drawLocus.Checked(), ArrowREqualZero.Checked(), StringGrid1);
+}
+
+void TForm1::OpenScene(const TScene& scene) {
+    CheckScene(scene);
+    if (Timer1.Enabled()) {
+        BitBtn1Click(&BitBtn1);
+        BitBtn1.ShowRunning(Timer1.Enabled());
+    }
+    ClearClick(nullptr);
+    Edit1.SetText(scene.k0Text);
+    Edit2.SetText(scene.dtText);
+    drawLocus.SetChecked(scene.trails);
+    ArrowREqualZero.SetChecked(scene.allowZero);
+    const int count = static_cast<int>(scene.particles.size());
+    for (int i = 0; i < count; ++i) {
+        const TSceneParticle& placed = scene.particles[i];
+        Particles[i] = placed.record;
+        Draw(Particles[i], Image3);
+        for (int col = colLabel; col < SheetColCount; ++col) StringGrid1.SetCells(col, ParticleRow(i), placed.row[col]);
+    }
+    ParticleCount = count;
+    if (count > 0) Window.SetCaption(CountCaption(count));
+    StringGrid1.SetRowCount(SceneRowCount(scene));
+}
+
+bool TForm1::OnSaveScene(std::string& text) noexcept {
+    bool written = false;
+    Guarded([&] {
+        text = WriteScene(CurrentScene());
+        written = true;
+    });
+    return written;
+}
+
+void TForm1::OnOpenScene(std::string_view text) noexcept {
+    Guarded([&] { OpenScene(ReadScene(text)); });
 }
 
 void TForm1::CalcForce(const Extended& k0, const Extended& qi, const Extended& qj, const Extended& dx,

@@ -14,6 +14,7 @@
 #include "controls.h"
 #include "extended.h"
 #include "layout.h"
+#include "scene.h"
 #include "sheet.h"
 #include "ttimer.h"
 
@@ -142,6 +143,18 @@ public:
     // The field in words, for assistive technology: each placed particle with
     // its kind and the pixel its icon is drawn at ("粒子1 陽電子 x=100 y=50").
     std::string FieldDescription() const;
+
+    // Scenes: the window's state as a scene, and a scene opened in its place.
+    // Opening stops a run first, as the button would, then shows the scene as
+    // if it had been placed by hand: the particles on the field, their rows,
+    // the count in the caption, k0, dt and the check boxes. A scene that
+    // breaks a limit changes nothing.
+    TScene CurrentScene() const;
+    void OpenScene(const TScene& scene);
+    // The same for a front end: the scene's text, or a text read as one; what
+    // they throw (a scene that cannot be written or read) goes to the report.
+    bool OnSaveScene(std::string& text) noexcept;  // false after a report
+    void OnOpenScene(std::string_view text) noexcept;
 
     // A default text of the layout as the user sees it: the layout writes its
     // numbers with "."; they show with the decimal symbol in use.

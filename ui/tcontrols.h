@@ -43,6 +43,7 @@ class TCheckBox : public QCheckBox, public TCheckControl {
 public:
     using QCheckBox::QCheckBox;
     bool Checked() const override { return isChecked(); }
+    void SetChecked(bool checked) override { setChecked(checked); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,6 +56,10 @@ class TEdit : public QLineEdit, public TEditControl {
 public:
     using QLineEdit::QLineEdit;
     std::string Text() const override { return text().toStdString(); }
+    void SetText(const std::string& text) override {
+        setText(QString::fromStdString(text));
+        setCursorPosition(0);
+    }
     void SetEnabled(bool enabled) override { setEnabled(enabled); }
 };
 

@@ -35,6 +35,12 @@ public:
     }
     std::string Text(const std::string& control) override { return view_.call<std::string>("text", control); }
     bool Checked(const std::string& control) override { return view_.call<bool>("checked", control); }
+    void SetText(const std::string& control, const std::string& text) override {
+        view_.call<void>("setText", control, text);
+    }
+    void SetChecked(const std::string& control, bool checked) override {
+        view_.call<void>("setChecked", control, checked);
+    }
     void Invalidate() override {
         // One request a frame is enough: the page repaints everything that changed.
         if (invalidated_) return;

@@ -106,6 +106,7 @@ class TWebEdit final : public TEditControl {
 public:
     TWebEdit(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
     std::string Text() const override { return view_.Text(name_); }
+    void SetText(const std::string& text) override { view_.SetText(name_, text); }
     void SetEnabled(bool enabled) override { view_.SetEnabled(name_, enabled); }
 
 private:
@@ -117,6 +118,7 @@ class TWebCheck final : public TCheckControl {
 public:
     TWebCheck(std::string name, TWebView& view) : name_(std::move(name)), view_(view) {}
     bool Checked() const override { return view_.Checked(name_); }
+    void SetChecked(bool checked) override { view_.SetChecked(name_, checked); }
 
 private:
     std::string name_;

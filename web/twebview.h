@@ -15,6 +15,9 @@ public:
     // The text of an input field as the user left it (UTF-8).
     virtual std::string Text(const std::string& control) = 0;
     virtual bool Checked(const std::string& control) = 0;
+    // Sets an input field's text or a check box, as a scene that is opened does.
+    virtual void SetText(const std::string& control, const std::string& text) = 0;
+    virtual void SetChecked(const std::string& control, bool checked) = 0;
     // The field's picture or the sheet has changed: repaint with the next frame.
     virtual void Invalidate() = 0;
     // The step timer has been started or stopped: look again when the next tick is due.

@@ -39,6 +39,7 @@ class FakeEdit : public TEditControl {
 public:
     explicit FakeEdit(std::string initial) : text(std::move(initial)) {}
     std::string Text() const override { return text; }
+    void SetText(const std::string& to) override { text = to; }
     void SetEnabled(bool on) override { enabled = on; }
     std::string text;
     bool enabled = true;
@@ -47,6 +48,7 @@ public:
 class FakeCheck : public TCheckControl {
 public:
     bool Checked() const override { return checked; }
+    void SetChecked(bool to) override { checked = to; }
     bool checked = false;
 };
 

@@ -2,7 +2,10 @@
 // error report's rules, Enter, and clearing, with no toolkit at all.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "form_fakes.h"
 #include "numbertext.h"
@@ -262,6 +265,102 @@ TEST_F(FormTest, ClearingEmptiesTheTableTheSheetAndTheFieldButNotTheRun) {
     Drop(image2, 10, 10);
     EXPECT_EQ(window.caption, "トルヴィク - 粒子数：1");
     EXPECT_EQ(Cell(0, 1), "　粒子1");
+}
+
+// The window as the tests compare it before and after opening a scene.
+struct Shown {
+    std::map<std::pair<int, int>, std::string> cells;
+    int rows, count;
+    std::string caption, k0, dt;
+    bool trails, allowZero;
+    std::vector<DrawnIcon> icons;
+    std::vector<std::string> records;  // each record's ten values, as bits
+    bool operator==(const Shown&) const = default;
+};
+
+class OpenSceneTest : public FormTest {
+protected:
+    Shown Now() const {
+        Shown shown{sheet.cells, sheet.rows, ParticleCount, window.caption, edit1.text, edit2.text,
+                    trails.checked, zeroDifference.checked, field.icons, {}};
+        for (int i = 0; i < ParticleCount; ++i) {
+            const TParticle& p = Particles[i];
+            std::string bits;
+            for (const Extended* v : {&p.X, &p.Y, &p.NextX, &p.NextY, &p.Vx, &p.Vy, &p.Ax, &p.Ay, &p.Charge, &p.Mass})
+                bits += std::to_string(v->SignExponent()) + ":" + std::to_string(v->Significand()) + " ";
+            shown.records.push_back(bits);
+        }
+        return shown;
+    }
+    // A lesson as a teacher prepares it: particles dropped and run, a cell
+    // typed over with a text that is not a number, k0 and dt changed, trails.
+    void Prepare() {
+        Drop(image2, 100, 100);
+        Drop(image1, 200, 130);
+        Drop(image2, 300, 40);
+        Press();
+        form->Timer1.Tick();
+        Press();
+        sheet.SetCells(colVy, 2, "abc");
+        edit1.text = "8000000000000000";
+        edit2.text = "0.01";
+        trails.checked = true;
+    }
+};
+
+TEST_F(OpenSceneTest, ASavedSceneOpensAsItWasSaved) {
+    Prepare();
+    const Shown saved = Now();
+    std::string text;
+    ASSERT_TRUE(form->OnSaveScene(text));
+    form->OnClearClick(&clear);
+    edit1.text = "1";
+    trails.checked = false;
+    for (int i = 0; i < 8; ++i) Drop(image1, 5 * i, 5 * i);
+    form->OnOpenScene(text);
+    EXPECT_TRUE(reports.shown.empty());
+    EXPECT_EQ(field.icons.size(), 3u) << "the field shows the scene's particles only";
+    EXPECT_EQ(Now(), saved);
+    // And it runs on as the saved window would: "abc" stops the next step.
+    Press();
+    form->Timer1.Tick();
+    ASSERT_EQ(reports.shown.size(), 1u);
+    EXPECT_EQ(reports.shown[0].second, "'abc' は浮動小数点数ではありません.");
+}
+
+TEST_F(OpenSceneTest, OpeningStopsARunFirstAndNeverStartsOne) {
+    Prepare();
+    std::string text;
+    ASSERT_TRUE(form->OnSaveScene(text));
+    Press();
+    ASSERT_TRUE(form->Timer1.Enabled());
+    form->OnOpenScene(text);
+    EXPECT_FALSE(form->Timer1.Enabled());
+    EXPECT_FALSE(button.running);
+    EXPECT_TRUE(edit1.enabled && edit2.enabled && sheet.enabled && start.enabled);
+    EXPECT_FALSE(stop.enabled);
+}
+
+TEST_F(OpenSceneTest, AnEmptySceneShowsAnEmptyTable) {
+    Prepare();
+    form->OnOpenScene("torvik-scene 1\nk0\t9000000000000000\ndt\t0.05\ntrails\toff\nallow-r0\toff\nend\n");
+    EXPECT_TRUE(reports.shown.empty());
+    EXPECT_EQ(ParticleCount, 0);
+    EXPECT_EQ(sheet.rows, 2);
+    EXPECT_EQ(window.caption, "トルヴィク - 粒子数：");
+    EXPECT_EQ(edit2.text, "0.05");
+    EXPECT_FALSE(trails.checked);
+}
+
+TEST_F(OpenSceneTest, ABadSceneIsReportedAndChangesNothing) {
+    Prepare();
+    Press();
+    const Shown before = Now();
+    form->OnOpenScene("torvik-scene 1\nk0\t1\ndt\t0.05\ntrails\toff\nallow-r0\toff\n");  // cut off: no end
+    ASSERT_EQ(reports.shown.size(), 1u);
+    EXPECT_NE(reports.shown[0].second.find("シーン"), std::string::npos) << reports.shown[0].second;
+    EXPECT_EQ(Now(), before);
+    EXPECT_TRUE(form->Timer1.Enabled()) << "the run goes on";
 }
 
 TEST(WithFullStop, AppendsAFullStopUnlessTheLastCharacterSortsAtOrBelowIt) {

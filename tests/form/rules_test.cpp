@@ -158,8 +158,11 @@ TEST(Layout, AMenuCaptionSplitsAroundItsAcceleratorWhichIsItsKeyInLowerCase) {
         EXPECT_EQ(split.After, c.split.After) << c.caption;
         EXPECT_EQ(split.Key, c.split.Key) << c.caption;
     }
-    for (const TMenuItemLayout& item : Unit1Layout().PopupControll)
-        if (!item.Separator()) EXPECT_FALSE(SplitAccelerator(item.Caption).Key.empty()) << item.Name << " has a key";
+    for (const TMenuItemLayout& item : Unit1Layout().PopupControll) {
+        if (!item.Separator()) {
+            EXPECT_FALSE(SplitAccelerator(item.Caption).Key.empty()) << item.Name << " has a key";
+        }
+    }
 }
 
 TEST(Layout, OnlyTheWindowsOwnIconsAreDragSources) {

@@ -24,6 +24,8 @@ public:
     void SetEnabled(const std::string& control, bool enabled) override { this->enabled[control] = enabled; }
     std::string Text(const std::string& control) override { return texts[control]; }
     bool Checked(const std::string& control) override { return checks[control]; }
+    void SetText(const std::string& control, const std::string& text) override { texts[control] = text; }
+    void SetChecked(const std::string& control, bool checked) override { checks[control] = checked; }
     void Invalidate() override { ++invalidations; }
     void TicksChanged() override { ++tickChanges; }
     void ShowReport(const std::string& title, const std::string& text) override { reports.push_back(title + "|" + text); }

@@ -30,6 +30,8 @@ export const view = {
   },
   text(name) { return elements[name].value; },
   checked(name) { return elements[name].checked; },
+  setText(name, text) { elements[name].value = text; },
+  setChecked(name, checked) { elements[name].checked = checked; },
   invalidate() { requestFrame(); },
   ticksChanged() { scheduleTicks(); },
   showReport(title, text) { showReport(title, text); },

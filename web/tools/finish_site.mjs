@@ -64,7 +64,7 @@ function writePng(file, width, height, rgba) {
 
 // The icon scaled by whole pixels (nearest neighbour) and centred, on the
 // window's colour where the icon is transparent.
-function scaled(picture, size) {
+function scaled(picture, size, background) {
   const k = Math.floor(size / picture.width);
   const offset = Math.floor((size - picture.width * k) / 2);
   const out = new Uint8Array(size * size * 4);
@@ -72,7 +72,7 @@ function scaled(picture, size) {
     for (let x = 0; x < size; ++x) {
       const sx = Math.floor((x - offset) / k), sy = Math.floor((y - offset) / k);
       const o = (y * size + x) * 4;
-      let rgba = [0xF0, 0xF0, 0xF0, 0xFF];
+      let rgba = background;
       if (sx >= 0 && sy >= 0 && sx < picture.width && sy < picture.height) {
         const i = (sy * picture.width + sx) * 4;
         if (picture.rgba[i + 3] !== 0) rgba = [picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2], 0xFF];
@@ -87,7 +87,9 @@ const require = createRequire(import.meta.url);
 const createTorvik = require(join(site, 'torvik.js'));
 const module = await createTorvik({ wasmBinary: readFileSync(join(site, 'torvik.wasm')) });
 const icon = module.picture(module.ApplicationIcon);
-for (const size of iconSizes) writePng(join(site, `icon-${size}.png`), size, size, scaled(icon, size));
+// The window's colour, "#rrggbb" as the module gives it to the page's style.
+const windowColor = [1, 3, 5].map((i) => parseInt(module.WindowColor.slice(i, i + 2), 16)).concat(0xFF);
+for (const size of iconSizes) writePng(join(site, `icon-${size}.png`), size, size, scaled(icon, size, windowColor));
 
 const files = readdirSync(site).filter((n) => n !== 'sw.js').sort();
 const hash = createHash('sha256');
