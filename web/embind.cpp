@@ -13,6 +13,7 @@
 
 #include "look.h"
 #include "numbertext.h"
+#include "scene.h"
 #include "sheet.h"
 #include "tapplication.h"
 #include "texts.h"
@@ -200,6 +201,15 @@ bool CellEditable(int col, int row) { return Window->Sheet().Editable(col, row);
 bool EditCell(int col, int row, const std::string& text) { return Window->Sheet().Edit(col, row, text); }
 std::string Cell(int col, int row) { return Window->Sheet().Cells(col, row); }
 
+// Scenes: the text to save ("" after the report), the text the page's address
+// keeps (never a report), and a scene opened from the address or a file. The
+// page passes a file as its bytes (a Uint8Array, which embind copies into the
+// string as they are), so that the reader checks their UTF-8 and reports them.
+std::string SceneText() { return Window->SaveScene(); }
+std::string AddressScene() { return Window->SceneForAddress(); }
+void OpenScene(const std::string& text) { Window->OpenScene(text); }
+void RefuseScene(double bytes) { Window->RefuseScene(bytes); }
+
 // What the page paints with the next frame: the field (its picture, or none),
 // the drop marker over it and the sheet's rows, each with a version that
 // tells whether it changed.
@@ -288,6 +298,7 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::constant("SheetFrameMs", SheetFrameMs);
     emscripten::constant("NoTick", TWebTicker::NoTick);
     emscripten::constant("ApplicationIcon", std::string(ApplicationIcon));
+    emscripten::constant("SceneMaxBytes", static_cast<double>(SceneMaxBytes));
 
     emscripten::function("layout", &Layout);
     emscripten::function("texts", &Texts);
@@ -324,4 +335,8 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::function("frame", &Frame);
     emscripten::function("fieldPixels", &FieldPixels);
     emscripten::function("sheetTexts", &SheetTexts);
+    emscripten::function("sceneText", &SceneText);
+    emscripten::function("addressScene", &AddressScene);
+    emscripten::function("openScene", &OpenScene);
+    emscripten::function("refuseScene", &RefuseScene);
 }

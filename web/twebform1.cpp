@@ -5,6 +5,7 @@
 #include "errors.h"
 #include "look.h"
 #include "pictures.h"
+#include "scene.h"
 #include "tapplication.h"
 #include "texts.h"
 
@@ -197,4 +198,30 @@ std::vector<std::uint8_t> TWebForm1::Rgba(const TPicture& picture) {
     std::vector<std::uint8_t> rgba(picture.Pixels.size() * 4);
     for (std::size_t i = 0; i < picture.Pixels.size(); ++i) PutRgba(&rgba[i * 4], picture.Pixels[i]);
     return rgba;
+}
+
+std::string TWebForm1::SaveScene() {
+    std::string text;
+    return Form->OnSaveScene(text) ? text : std::string();
+}
+
+std::string TWebForm1::SceneForAddress() const {
+    try {
+        return WriteScene(Form->CurrentScene());
+    } catch (...) {
+        return {};  // a text beyond the limits: Ctrl+S says what
+    }
+}
+
+void TWebForm1::RefuseScene(double bytes) {
+    // The reader's own message (ReadScene refuses a text by its size before
+    // reading any of it), with the file's size.
+    if (!(bytes > static_cast<double>(SceneMaxBytes))) return;
+    std::string message = texts::SceneTooLarge;
+    const auto put = [&message](std::string_view mark, const std::string& value) {
+        if (const auto at = message.find(mark); at != std::string::npos) message.replace(at, mark.size(), value);
+    };
+    put("%1", std::to_string(static_cast<unsigned long long>(bytes)));
+    put("%2", std::to_string(SceneMaxBytes));
+    Guarded([&] { throw Exception(message); });
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -193,6 +194,19 @@ public:
     bool IconKey(const std::string& icon, TPlacementKey key, bool shift);
     void IconFocusLost(const std::string& icon);
     bool EnterPressesButton(bool inSheet) const { return Form->EnterPressesButton(inSheet); }
+
+    // Scenes (form/scene.h). The window's state as a scene's text to save,
+    // or "" after the report (a text beyond the limits).
+    std::string SaveScene();
+    // The same text for the page's address, never with a report: "" when the
+    // state cannot be written as a scene (the address then holds none).
+    std::string SceneForAddress() const;
+    // A scene's text (a link's, a file's bytes) opened in the window's place;
+    // a bad one gets the report and changes nothing.
+    void OpenScene(std::string_view text) { Form->OnOpenScene(text); }
+    // A file of `bytes` bytes, too large to be a scene: the report, as the
+    // reader gives it, without reading the file.
+    void RefuseScene(double bytes);
 
     // A picture as RGBA bytes, as a canvas takes them.
     static std::vector<std::uint8_t> Rgba(const TPicture& picture);

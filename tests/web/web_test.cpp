@@ -13,6 +13,7 @@
 #include "look.h"
 #include "numbertext.h"
 #include "pictures.h"
+#include "scene.h"
 #include "tapplication.h"
 #include "twebform1.h"
 
@@ -302,6 +303,86 @@ TEST_F(WebFormTest, TicksStepTheParticlesAndReportThroughThePage) {
     EXPECT_TRUE(window->EnterPressesButton(false));
     Application.ReportClosed();
     EXPECT_TRUE(window->EnterPressesButton(true)) << "right after the report, Enter stops the run from the sheet too";
+}
+
+// Scenes through the page's window: the text saved, the address's text, a
+// scene opened (as a link's text or a file's bytes) and a file too large.
+TEST_F(WebFormTest, ScenesSaveOpenAndRefuseThroughThePage) {
+    window->DragDrop("Image2", 100, 50);
+    window->DragDrop("Image1", 300, 120);
+    ASSERT_TRUE(window->Sheet().Edit(1, 2, "abc"));
+    view.texts["Edit2"] = "0.25";
+    view.checks["drawLocus"] = true;
+    const std::string saved = window->SaveScene();
+    ASSERT_NE(saved, "");
+    EXPECT_EQ(window->SceneForAddress(), saved);
+    EXPECT_EQ(saved.rfind("torvik-scene 1\n", 0), 0u);
+    EXPECT_TRUE(view.reports.empty());
+
+    window->Click("Clear");
+    view.texts["Edit2"] = "1";
+    view.checks["drawLocus"] = false;
+    ASSERT_EQ(window->Sheet().RowCount(), 2);
+    window->OpenScene(saved);
+    EXPECT_TRUE(view.reports.empty());
+    EXPECT_EQ(view.caption, "トルヴィク - 粒子数：2");
+    EXPECT_EQ(window->Sheet().RowCount(), 3);
+    EXPECT_EQ(window->Sheet().Cells(1, 1), "100");
+    EXPECT_EQ(window->Sheet().Cells(1, 2), "abc") << "a row's texts as typed";
+    EXPECT_EQ(view.texts["Edit2"], "0.25");
+    EXPECT_TRUE(view.checks["drawLocus"]);
+    EXPECT_TRUE(window->Field().HasPicture());
+    EXPECT_FALSE(window->Button().Running());
+    EXPECT_EQ(window->SceneForAddress(), saved) << "the same scene again";
+
+    // A text beyond the limits: Ctrl+S reports it, the address quietly holds none.
+    view.texts["Edit1"] = std::string(SceneMaxTextChars + 1, '1');
+    EXPECT_EQ(window->SceneForAddress(), "");
+    EXPECT_TRUE(view.reports.empty());
+    EXPECT_EQ(window->SaveScene(), "");
+    ASSERT_EQ(view.reports.size(), 1u);
+    EXPECT_NE(view.reports[0].find("シーンに書けません"), std::string::npos) << view.reports[0];
+    Application.ReportClosed();
+
+    struct Bad {
+        std::string text;
+        const char* says;
+    };
+    const Bad bad[] = {
+        {"torvik-scene 1\nk0\t1\n", "途中で切れています"},
+        {"#torvik-scene", "torvik のシーンではありません"},
+        {std::string("torvik-scene 1\nk0\t\xff\n"), "UTF-8 として正しくないバイト 0xFF"},
+    };
+    for (const Bad& b : bad) {
+        view.reports.clear();
+        window->OpenScene(b.text);
+        ASSERT_EQ(view.reports.size(), 1u) << b.text;
+        EXPECT_NE(view.reports[0].find(b.says), std::string::npos) << view.reports[0];
+        Application.ReportClosed();
+        EXPECT_EQ(window->Sheet().Cells(1, 2), "abc") << "nothing changed: " << b.text;
+    }
+
+    view.reports.clear();
+    window->RefuseScene(static_cast<double>(SceneMaxBytes));
+    EXPECT_TRUE(view.reports.empty()) << "a file of 1 MiB exactly is read";
+    window->RefuseScene(3.0 * 1024 * 1024);
+    ASSERT_EQ(view.reports.size(), 1u);
+    EXPECT_EQ(view.reports[0], "torvik|シーンが大きすぎます (3145728 バイト、1048576 バイトまで)");
+    Application.ReportClosed();
+    EXPECT_EQ(window->Sheet().Cells(1, 2), "abc");
+}
+
+// Opening a scene stops a run first, and the page is told the button is up.
+TEST_F(WebFormTest, OpeningASceneStopsARun) {
+    window->DragDrop("Image2", 100, 50);
+    const std::string saved = window->SaveScene();
+    window->Click("BitBtn1");
+    ASSERT_TRUE(window->Button().Running());
+    window->OpenScene(saved);
+    EXPECT_FALSE(window->Button().Running());
+    ASSERT_FALSE(view.shownRunning.empty());
+    EXPECT_FALSE(view.shownRunning.back());
+    EXPECT_EQ(window->Ticks.NextDue(), TWebTicker::NoTick);
 }
 
 TEST(WebForm, PicturesGoToTheCanvasAsRgbaWithTheirAlpha) {
