@@ -24,6 +24,7 @@
 //   scaling.js   the window's size on the screen
 //   targets.js   a finger's larger areas around the small controls
 //   view.js      what the module calls
+//   scenes.js    the scene in the page's address, Ctrl+S and Ctrl+O, a dropped file
 //   offline.js   the service worker's registration
 import { build } from './controls.js';
 import { byId } from './dom.js';
@@ -35,6 +36,7 @@ import { keepForOffline } from './offline.js';
 import { paint } from './painting.js';
 import { listenForReport } from './report.js';
 import { fit, keepFitting } from './scaling.js';
+import { listenForScenes, openFromAddress } from './scenes.js';
 import { begin, elements, layout, module, status } from './state.js';
 import { buildTouchTargets, placeTouchTargets } from './targets.js';
 import { view } from './view.js';
@@ -71,6 +73,8 @@ async function start() {
   build();
   buildTouchTargets();
   module.open(view, separator);
+  // A link's scene shows as if placed by hand; a bad one gets the report and the window starts empty.
+  openFromAddress();
   paint();
   const refit = () => { fit(); placeTouchTargets(); };
   refit();
@@ -87,6 +91,7 @@ async function start() {
   listenForHints();
   listenForMenu();
   listenForReport();
+  listenForScenes();
 
   elements[layout.tabOrder[0]].focus();  // the first control in the tab order
   byId('Form1').removeAttribute('aria-busy');

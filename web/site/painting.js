@@ -5,6 +5,7 @@
 // field's words for assistive technology at most every DescribeMs.
 import { paintRgba } from './dom.js';
 import { showMarker } from './placing.js';
+import { sceneMayHaveChanged } from './scenes.js';
 import { showSheet } from './sheet.js';
 import { field, module, status } from './state.js';
 import { ticksRunning } from './ticks.js';
@@ -25,6 +26,8 @@ export function requestFrame() {
 export function paint() {
   frameRequested = false;
   const f = module.frame();
+  // The field or the sheet changed: what a scene holds may have too.
+  if (f.fieldVersion !== shown.field || f.sheetVersion !== shown.sheet) sceneMayHaveChanged();
   if (f.fieldVersion !== shown.field) {
     shown.field = f.fieldVersion;
     paintField(f);

@@ -6,6 +6,7 @@ import { byId } from './dom.js';
 import { isMenuItem, setItemEnabled } from './menu.js';
 import { requestFrame } from './painting.js';
 import { showReport } from './report.js';
+import { runningChanged } from './scenes.js';
 import { setSheetEnabled, sheet } from './sheet.js';
 import { elements, status } from './state.js';
 import { scheduleTicks } from './ticks.js';
@@ -35,5 +36,5 @@ export const view = {
   invalidate() { requestFrame(); },
   ticksChanged() { scheduleTicks(); },
   showReport(title, text) { showReport(title, text); },
-  showRunning(running) { showRunning(running); },
+  showRunning(running) { showRunning(running); runningChanged(running); },
 };
