@@ -8,8 +8,9 @@ import { reportOpen } from './report.js';
 import { module, status, underway } from './state.js';
 
 // The address follows the window at most this often (ms): the last change
-// of a burst is always written, a little later.
-const addressEvery = 250;
+// of a burst is always written, a little later. Safari refuses more than 100
+// rewrites in 30 s; this keeps well below.
+const addressEvery = 350;
 export const sceneFileName = 'torvik.torvik';
 
 const address = { timer: null, last: -Infinity, running: false };
@@ -34,8 +35,14 @@ function writeAddress() {
   const hash = text ? '#' + encodeURIComponent(text) : '';
   if (location.hash === hash) return;
   // replaceState: the address changes, the history gets no entry.
-  history.replaceState(history.state, '', hash || location.pathname + location.search);
-  ++status.addressUpdates;
+  try {
+    history.replaceState(history.state, '', hash || location.pathname + location.search);
+    ++status.addressUpdates;
+  } catch (e) {
+    // Refused (an address longer than the browser keeps, too many rewrites):
+    // better none than an older scene; the next change tries again.
+    try { history.replaceState(history.state, '', location.pathname + location.search); } catch (e2) { /* kept as it was */ }
+  }
 }
 
 // The run started or stopped (the button tells the page).

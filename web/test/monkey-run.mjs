@@ -78,9 +78,13 @@ export function captionCount(caption) {
 
 // What must hold after any action. Throws with what went wrong; gives the
 // state the next action is chosen from.
+// A page's address without its fragment, the scene the page keeps there
+// (web/site/scenes.js): a different one is another page.
+export const pageAddress = (url) => url.split('#')[0];
+
 export async function checkPage(page, url) {
   if (page.errors.length) throw new Error('errors in the page: ' + page.errors.join(' | '));
-  if (url && page.url() !== url) throw new Error(`the page left for ${page.url()}`);
+  if (url && pageAddress(page.url()) !== url) throw new Error(`the page left for ${page.url()}`);
   await answers(page);
   const read = () => page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(() => {
     const M = window.torvik.module;
@@ -343,7 +347,7 @@ export async function monkey({ engine, url, seed = 1, actions = 100, replay = nu
           throw new Error(`the report stayed open after ${action.how}`);
         }
       } catch (e) {
-        const left = page.url() !== url ? ` (the page is now ${page.url()})` : '';
+        const left = pageAddress(page.url()) !== url ? ` (the page is now ${page.url()})` : '';
         return { fault: String(e && e.message || e) + left, at: done, counts, seen, done };
       }
       see(before);

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { clickAt, hand, point, until } from './driver.mjs';
 import { engines } from './engines.mjs';
-import { captionCount, checkPage, monkey, monkeyEngines, perform, watchReports } from './monkey-run.mjs';
+import { captionCount, checkPage, monkey, monkeyEngines, pageAddress, perform, watchReports } from './monkey-run.mjs';
 import { servedPages } from './setup.mjs';
 
 const engine = process.env.TORVIK_ENGINE || 'chromium';
@@ -138,7 +138,10 @@ if (engine === 'chromium') {
     await page.goto(served.server.url);
     await watchReports(page);
     const left = [];
-    page.native.on('framenavigated', (frame) => { if (frame === page.native.mainFrame()) left.push(frame.url()); });
+    // Rewrites of the address's scene are no navigation away.
+    page.native.on('framenavigated', (frame) => {
+      if (frame === page.native.mainFrame() && pageAddress(frame.url()) !== served.server.url) left.push(frame.url());
+    });
     await drag(page, 'finger', '#Image1', 0.2, 0.3);
     await drag(page, 'mouse', '#Image2', 0.5, 0.6);
     await page.evaluate(() => { window.stayed = true; });
@@ -186,7 +189,7 @@ if (engine === 'chromium') {
     await until(page, () => visualViewport.scale > 1.5, null, 'zoomed in');
     await sleep(1000);
     assert.deepEqual(left, []);
-    assert.equal(page.url(), served.server.url);
+    assert.equal(pageAddress(page.url()), served.server.url);
     assert.equal(await page.evaluate(() => window.stayed), true, 'the same page');
     assert.equal(await count(page), 2, 'with its particles');
     assert.deepEqual(page.errors, [], 'errors in the page');

@@ -64,6 +64,12 @@ export function scenario(makeEngine, options = {}) {
         if (!origin.served) assert.ok(existsSync(oneFile), `${oneFile}: build the one-file page (target one_file)`);
         const page = await served.engine.open(origin.url(), options);
         page.clean = () => checkClean(page, origin.served ? served.server : null);
+        // The page started again at the origin's address: a reload would
+        // open the scene its address now holds (scenes.test.mjs).
+        page.restart = async () => {
+          await page.blank();
+          await page.goto(origin.url());
+        };
         page.done = async () => {
           await page.clean();
           await page.close();
@@ -97,7 +103,7 @@ export function scenario(makeEngine, options = {}) {
         // while running, Stop and Clear, each by its underlined key. (Right
         // clicks come after every drag: WebKitGTK's driver spoils the drags
         // that follow one.)
-        await page.reload();
+        await page.restart();
         await mouseDrag(page, '-', 100, 50);
         await mouseDrag(page, '+', 200, 80);
         const menuAt = async () => {
@@ -133,7 +139,7 @@ export function scenario(makeEngine, options = {}) {
         assert.equal(await caption(page), expected.caption);
         await page.clean();
 
-        await page.reload();
+        await page.restart();
         drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180', '+', '400', '60'];
         for (let i = 0; i < drops.length; i += 3) await mouseDrag(page, drops[i], Number(drops[i + 1]), Number(drops[i + 2]));
         // Places, velocities and charges typed in, with exponents, signs and a decimal point.

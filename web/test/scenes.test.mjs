@@ -16,6 +16,7 @@ import { checkClean, servedPages } from './setup.mjs';
 import { oneFile, serve } from './support.mjs';
 
 const served = servedPages(chromium);
+const addressEvery = 350;  // ms, the least time between two rewrites of the address (web/site/scenes.js)
 
 // The scene the page's address holds ('' for none).
 const addressScene = (page) => page.evaluate(() => decodeURIComponent(location.hash.slice(1)));
@@ -69,6 +70,7 @@ async function closeReport(page) {
 async function prepare(page) {
   await mouseDrag(page, '-', 100, 50);
   await mouseDrag(page, '+', 300, 120);
+  await until(page, () => document.getElementById('cell-3-2') !== null, null, 'the second row');  // painted with a frame
   await typeInCell(page, 3, 2, '12.5');
   await fill(page, '#Edit2', '0.25');
   await click(page, '#drawLocus');
@@ -115,7 +117,7 @@ test('the address follows the window without history entries, and opens to the s
   await addressWhere(page, (t) => t.includes('k0\t123456789012345678901234567890\n'), 'the whole k0');
   await pw.waitForTimeout(300);
   const made = (await page.evaluate(() => window.torvik.addressUpdates)) - updates;
-  const allowed = Math.floor((Date.now() - start) / 250) + 2;
+  const allowed = Math.floor((Date.now() - start) / addressEvery) + 2;
   assert.ok(made >= 1 && made <= allowed, `${made} updates in ${took} ms of typing (at most ${allowed})`);
   await page.done();
 });
