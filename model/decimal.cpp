@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <compare>
 #include <cstdint>
 #include <vector>
