@@ -481,8 +481,9 @@ bool ToExtended(const DecimalNumber& number, Extended& out, Path path) {
     // W lies clear of every rounding boundary, so it rounds as the exact
     // value does: as the result of any operation would. (It cannot lie on a
     // half, so ties need no care.)
-    const Extended value = xf::detail::RoundPackOrInfinity(number.negative, static_cast<int>(approximation.field),
-                                                           High64(approximation.W), Low64(approximation.W));
+    using xf::detail::Overflow;
+    const Extended value = xf::detail::RoundPack<Overflow::Infinity>(
+        number.negative, static_cast<int>(approximation.field), High64(approximation.W), Low64(approximation.W));
     if (xf::detail::ExponentField(value) == xf::detail::kSpecialField) return false;
     out = value;
     return true;

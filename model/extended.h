@@ -258,34 +258,36 @@ constexpr Extended Pack(bool negative, unsigned exponentField, std::uint64_t sig
     return Extended::FromBits(static_cast<std::uint16_t>((negative ? kSignMask : 0u) | exponentField), significand);
 }
 
-// What a result beyond the largest finite value rounds to; the arithmetic
-// raises EOverflow instead of returning it.
-constexpr Extended Infinity(bool negative) noexcept { return Pack(negative, kSpecialField, kIntegerBit); }
+// What a result beyond the largest finite value gives: EOverflow, as in
+// every operation, or the infinity of its sign, for the callers that report
+// overflow their own way.
+enum class Overflow { Raise, Infinity };
 
-// Results outside the normal range: rounding into subnormals, or an infinity.
-Extended RoundPackOutside(bool negative, int e, std::uint64_t m, std::uint64_t extra) noexcept;
-
-// The value (m + extra / 2^64) × 2^(e − kLsb), m with its top bit set, rounded
-// to nearest with ties to even; an infinity when it rounds beyond the largest
-// finite value. `extra` need only be exact in its top bit (one half), whether
-// it is exactly one half, and whether it is zero.
-inline Extended RoundPackOrInfinity(bool negative, int e, std::uint64_t m, std::uint64_t extra) noexcept {
-    if (static_cast<unsigned>(e - 1) < static_cast<unsigned>(kMaxExponent)) [[likely]] {
-        const std::uint64_t rounded = RoundHalfEven(m, extra);
-        // A carry out of the top is the next power of two; from the largest
-        // exponent, that is the infinity's encoding.
-        if (rounded < m) [[unlikely]] return Pack(negative, static_cast<unsigned>(e + 1), kIntegerBit);
-        return Pack(negative, static_cast<unsigned>(e), rounded);
-    }
-    return RoundPackOutside(negative, e, m, extra);
+template <Overflow kOverflow>
+Extended Overflowed(bool negative) noexcept(kOverflow == Overflow::Infinity) {
+    if constexpr (kOverflow == Overflow::Raise) RaiseOverflow();
+    return Pack(negative, kSpecialField, kIntegerBit);
 }
 
-// The same, raising EOverflow beyond the largest finite value: every
-// operation's last step.
-inline Extended RoundPack(bool negative, int e, std::uint64_t m, std::uint64_t extra) {
-    const Extended result = RoundPackOrInfinity(negative, e, m, extra);
-    if (ExponentField(result) == kSpecialField) [[unlikely]] RaiseOverflow();
-    return result;
+// Results below the normal range: rounding into subnormals.
+Extended RoundPackSubnormal(bool negative, int e, std::uint64_t m, std::uint64_t extra) noexcept;
+
+// The value (m + extra / 2^64) × 2^(e − kLsb), m with its top bit set, rounded
+// to nearest with ties to even. `extra` need only be exact in its top bit (one
+// half), whether it is exactly one half, and whether it is zero.
+template <Overflow kOverflow = Overflow::Raise>
+inline Extended RoundPack(bool negative, int e, std::uint64_t m, std::uint64_t extra) noexcept(
+    kOverflow == Overflow::Infinity) {
+    if (static_cast<unsigned>(e - 1) < static_cast<unsigned>(kMaxExponent)) [[likely]] {
+        const std::uint64_t rounded = RoundHalfEven(m, extra);
+        if (rounded < m) [[unlikely]] {  // carried out of the top: the next power of two
+            if (e == kMaxExponent) return Overflowed<kOverflow>(negative);
+            return Pack(negative, static_cast<unsigned>(e + 1), kIntegerBit);
+        }
+        return Pack(negative, static_cast<unsigned>(e), rounded);
+    }
+    if (e > kMaxExponent) return Overflowed<kOverflow>(negative);
+    return RoundPackSubnormal(negative, e, m, extra);
 }
 
 // The cores take normalized operands (top bit of m set) with exponents that
