@@ -354,10 +354,12 @@ Approximation Approximate(const Leading& leading) {
     return {product.high, u128{leading.sticky ? 72u : 8u}, X + 64 + xf::detail::kLsb};
 }
 
-// The magnitude that W rounds down to, and whether W lies so near a rounding
-// boundary (half a unit of the result) that its error might cross it.
+// The magnitude that W rounds down to, whether W lies above the midpoint to
+// the next one, and whether W lies so near that midpoint (half a unit of the
+// result) that its error might cross it.
 struct Estimate {
     Candidate candidate;
+    bool up;
     bool nearHalf;
 };
 
@@ -366,11 +368,11 @@ Estimate EstimateOf(const Approximation& a) {
     // a subnormal one.
     const std::int64_t dropped = a.field >= 1 ? 64 : 64 + (1 - a.field);
     if (dropped > 128)  // below a quarter of the smallest subnormal; only W's top end can reach half of it
-        return {{0, 0}, dropped == 129 && a.W > ~u128{0} - a.err};
+        return {{0, 0}, false, dropped == 129 && a.W > ~u128{0} - a.err};
     const std::uint64_t kept = dropped == 128 ? 0 : static_cast<std::uint64_t>(a.W >> dropped);
     const u128 R = dropped == 128 ? a.W : a.W & ((u128{1} << dropped) - 1);
     const u128 half = u128{1} << (dropped - 1);
-    return {{a.field >= 1 ? static_cast<int>(a.field) : 0, kept}, R <= half && half - R < a.err};
+    return {{a.field >= 1 ? static_cast<int>(a.field) : 0, kept}, R > half, R <= half && half - R < a.err};
 }
 
 }  // namespace
@@ -451,10 +453,11 @@ void Digits18Of(Extended magnitude, Digits18& out) {
 
 bool ToExtended(const DecimalNumber& number, Extended& out, Path path) {
     const DigitSequence digits{number.integer, number.fraction};
+    const size_t count = digits.size();
     size_t first = 0;
-    while (first < digits.size() && digits[first] == 0) ++first;
+    while (first < count && digits[first] == 0) ++first;
     const Extended zero = number.negative ? -Extended() : Extended();
-    if (first == digits.size()) {
+    if (first == count) {
         out = zero;
         return true;
     }
@@ -478,14 +481,23 @@ bool ToExtended(const DecimalNumber& number, Extended& out, Path path) {
         out = xf::detail::Pack(number.negative, static_cast<unsigned>(result.field), result.m);
         return true;
     }
-    // W lies clear of every rounding boundary, so it rounds as the exact
-    // value does: as the result of any operation would. (It cannot lie on a
-    // half, so ties need no care.)
-    using xf::detail::Overflow;
-    const Extended value = xf::detail::RoundPack<Overflow::Infinity>(
-        number.negative, static_cast<int>(approximation.field), High64(approximation.W), Low64(approximation.W));
-    if (xf::detail::ExponentField(value) == xf::detail::kSpecialField) return false;
-    out = value;
+    // W lies clear of the midpoint, so it rounds as the exact value does: the
+    // candidate, or the next magnitude up. (RoundPack would round W again from
+    // its bits; reading took a twenty-fifth longer that way.)
+    using xf::detail::kMaxExponent;
+    using xf::detail::Pack;
+    const std::int64_t field = approximation.field;
+    if (field > kMaxExponent) return false;
+    const std::uint64_t kept = estimate.candidate.m;
+    const std::uint64_t rounded = kept + estimate.up;
+    if (field < 1) {  // subnormal: a carry into bit 63 is the smallest normal
+        out = Pack(number.negative, static_cast<unsigned>(rounded >> 63), rounded);
+    } else if (rounded < kept) {  // carried into the next power of two
+        if (field == kMaxExponent) return false;
+        out = Pack(number.negative, static_cast<unsigned>(field + 1), kIntegerBit);
+    } else {
+        out = Pack(number.negative, static_cast<unsigned>(field), rounded);
+    }
     return true;
 }
 

@@ -86,9 +86,10 @@ std::uint64_t IsqrtBitwise(u128 N, u128& remainder) {
     return static_cast<std::uint64_t>(root);
 }
 
-Extended RoundPackSubnormal(bool negative, int e, std::uint64_t m, std::uint64_t extra) noexcept {
-    // Shift right into the subnormal position, keeping what falls off as a
-    // sticky bit, then round once.
+Extended RoundPackOutside(bool negative, int e, std::uint64_t m, std::uint64_t extra) {
+    if (e > kMaxExponent) RaiseOverflow();
+    // Below the normal range: shift right into the subnormal position, keeping
+    // what falls off as a sticky bit, then round once.
     const int shift = 1 - e;
     const u128 Y = ShiftRightSticky((static_cast<u128>(m) << 64) | extra, shift);
     const std::uint64_t kept = RoundHalfEven(static_cast<std::uint64_t>(Y >> 64), static_cast<std::uint64_t>(Y));

@@ -240,17 +240,22 @@ constexpr unsigned ExponentField(Extended x) noexcept { return x.SignExponent() 
 // unnormals (pseudo-zeros included), pseudo-infinities and pseudo-NaNs.
 enum class Encoding { Zero, Subnormal, Normal, PseudoDenormal, Infinity, Refused };
 
-constexpr Encoding Classify(Extended x) noexcept {
-    const unsigned field = ExponentField(x);
-    const bool integerBit = (x.Significand() & kIntegerBit) != 0;
-    // The normal range first: the operands of every inline path below.
-    if (field - 1u < static_cast<unsigned>(kMaxExponent)) return integerBit ? Encoding::Normal : Encoding::Refused;
-    if (field == 0)
-        return x.Significand() == 0 ? Encoding::Zero : integerBit ? Encoding::PseudoDenormal : Encoding::Subnormal;
-    return x.Significand() == kIntegerBit ? Encoding::Infinity : Encoding::Refused;
+// A normal number: the operands of every inline path below, and the first
+// question Classify asks. (Asked as Classify(x) == Encoding::Normal, the
+// compilers lay out the operations' code differently, and slower.)
+constexpr bool IsNormal(Extended x) noexcept {
+    return ExponentField(x) - 1u < static_cast<unsigned>(kMaxExponent) && (x.Significand() >> 63) != 0;
 }
 
-constexpr bool IsNormal(Extended x) noexcept { return Classify(x) == Encoding::Normal; }
+constexpr Encoding Classify(Extended x) noexcept {
+    if (IsNormal(x)) return Encoding::Normal;
+    const unsigned field = ExponentField(x);
+    const std::uint64_t m = x.Significand();
+    if (field == 0) return m == 0 ? Encoding::Zero : (m & kIntegerBit) != 0 ? Encoding::PseudoDenormal : Encoding::Subnormal;
+    // An unnormal (integer bit clear), or exponent field kSpecialField.
+    return field == kSpecialField && m == kIntegerBit ? Encoding::Infinity : Encoding::Refused;
+}
+
 // Zero, subnormal or normal: one encoding per value, but for the sign of zero.
 constexpr bool IsOrdinary(Extended x) noexcept { return Classify(x) <= Encoding::Normal; }
 
@@ -258,36 +263,22 @@ constexpr Extended Pack(bool negative, unsigned exponentField, std::uint64_t sig
     return Extended::FromBits(static_cast<std::uint16_t>((negative ? kSignMask : 0u) | exponentField), significand);
 }
 
-// What a result beyond the largest finite value gives: EOverflow, as in
-// every operation, or the infinity of its sign, for the callers that report
-// overflow their own way.
-enum class Overflow { Raise, Infinity };
-
-template <Overflow kOverflow>
-Extended Overflowed(bool negative) noexcept(kOverflow == Overflow::Infinity) {
-    if constexpr (kOverflow == Overflow::Raise) RaiseOverflow();
-    return Pack(negative, kSpecialField, kIntegerBit);
-}
-
-// Results below the normal range: rounding into subnormals.
-Extended RoundPackSubnormal(bool negative, int e, std::uint64_t m, std::uint64_t extra) noexcept;
+// Results outside the normal range: overflow, or rounding into subnormals.
+Extended RoundPackOutside(bool negative, int e, std::uint64_t m, std::uint64_t extra);
 
 // The value (m + extra / 2^64) × 2^(e − kLsb), m with its top bit set, rounded
-// to nearest with ties to even. `extra` need only be exact in its top bit (one
-// half), whether it is exactly one half, and whether it is zero.
-template <Overflow kOverflow = Overflow::Raise>
-inline Extended RoundPack(bool negative, int e, std::uint64_t m, std::uint64_t extra) noexcept(
-    kOverflow == Overflow::Infinity) {
+// to nearest with ties to even. `extra` need only be exact in its top bit
+// (one half), whether it is exactly one half, and whether it is zero.
+inline Extended RoundPack(bool negative, int e, std::uint64_t m, std::uint64_t extra) {
     if (static_cast<unsigned>(e - 1) < static_cast<unsigned>(kMaxExponent)) [[likely]] {
         const std::uint64_t rounded = RoundHalfEven(m, extra);
         if (rounded < m) [[unlikely]] {  // carried out of the top: the next power of two
-            if (e == kMaxExponent) return Overflowed<kOverflow>(negative);
+            if (e == kMaxExponent) RaiseOverflow();
             return Pack(negative, static_cast<unsigned>(e + 1), kIntegerBit);
         }
         return Pack(negative, static_cast<unsigned>(e), rounded);
     }
-    if (e > kMaxExponent) return Overflowed<kOverflow>(negative);
-    return RoundPackSubnormal(negative, e, m, extra);
+    return RoundPackOutside(negative, e, m, extra);
 }
 
 // The cores take normalized operands (top bit of m set) with exponents that
