@@ -225,7 +225,7 @@ void BM_Div_x87(benchmark::State& s) { X87Operation(s, old::Div); }
 // bit without a branch.
 void BM_Sqrt(benchmark::State& s) {
     SoftOperation(s, [](Extended, Extended b) {
-        return xf::Sqrt(Extended::FromBits(b.SignExponent() & 0x7FFF, b.Significand()));
+        return xf::Sqrt(Extended::FromBits(b.SignExponent() & xf::detail::kExponentMask, b.Significand()));
     });
 }
 void BM_Sqrt_x87(benchmark::State& s) {

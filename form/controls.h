@@ -76,6 +76,7 @@ public:
     virtual int RowCount() const = 0;
     virtual void SetRowCount(int rows) = 0;
     virtual void SetEnabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
 
 protected:
     ~TSheetControl() = default;

@@ -34,23 +34,6 @@ constexpr const char* RecordNames[] = {"X", "Y", "NextX", "NextY", "Vx", "Vy", "
 constexpr int RecordCount = static_cast<int>(std::size(RecordValues));
 constexpr int ParticleFields = SheetColCount + RecordCount;  // after the key
 
-// A message from a catalogue text: %1 … %9 replaced by the arguments.
-std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
-    std::string out;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
-            const auto k = static_cast<std::size_t>(pattern[i + 1] - '1');
-            if (k < args.size()) {
-                out += args.begin()[k];
-                ++i;
-                continue;
-            }
-        }
-        out += pattern[i];
-    }
-    return out;
-}
-
 std::string Number(std::size_t n) { return std::to_string(n); }
 
 std::string HexDigits(unsigned value, int digits) {
@@ -60,10 +43,10 @@ std::string HexDigits(unsigned value, int digits) {
 }
 
 [[noreturn]] void FailAt(int line, const std::string& what) {
-    throw Exception(Fill(texts::SceneAtLine, {Number(static_cast<std::size_t>(line)), what}));
+    throw Exception(texts::Fill(texts::SceneAtLine, {Number(static_cast<std::size_t>(line)), what}));
 }
 
-[[noreturn]] void CannotWrite(const std::string& what) { throw Exception(Fill(texts::SceneCannotWrite, {what})); }
+[[noreturn]] void CannotWrite(const std::string& what) { throw Exception(texts::Fill(texts::SceneCannotWrite, {what})); }
 
 // One character of UTF-8 text: its code point and its length in bytes, which
 // is 0 where the bytes are not UTF-8 (overlong forms, surrogates, code points
@@ -207,7 +190,7 @@ std::string Unescape(std::string_view raw, int line) {
         case 'x': {
             const int high = i + 2 < raw.size() ? HexValue(raw[i + 2]) : -1;
             const int low = i + 3 < raw.size() ? HexValue(raw[i + 3]) : -1;
-            if (high < 0 || low < 0) FailAt(line, Fill(texts::SceneBadEscape, {Chars(raw, i, 4)}));
+            if (high < 0 || low < 0) FailAt(line, texts::Fill(texts::SceneBadEscape, {Chars(raw, i, 4)}));
             const auto code = static_cast<unsigned>(high * 16 + low);
             if (code < 0x80) {
                 out += static_cast<char>(code);
@@ -219,7 +202,7 @@ std::string Unescape(std::string_view raw, int line) {
             break;
         }
         default:
-            FailAt(line, Fill(texts::SceneBadEscape, {Chars(raw, i, 2)}));
+            FailAt(line, texts::Fill(texts::SceneBadEscape, {Chars(raw, i, 2)}));
         }
         ++i;
     }
@@ -275,7 +258,7 @@ bool ReadHex(std::string_view digits, std::uint64_t& out) {
 }
 
 Extended ReadValue(std::string_view field, int line) {
-    const auto refuse = [&](const char* why) { FailAt(line, Fill(why, {Quoted(field)})); };
+    const auto refuse = [&](const char* why) { FailAt(line, texts::Fill(why, {Quoted(field)})); };
     const bool negative = !field.empty() && field[0] == '-';
     const std::string_view unsigned_ = field.substr(negative ? 1 : 0);
     if (unsigned_.empty() || unsigned_[0] != 'x') {
@@ -307,10 +290,10 @@ void CheckCharacters(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const TChar c = CharAt(text, i);
         if (c.length == 0)
-            FailAt(line, Fill(texts::SceneNotUtf8, {HexDigits(static_cast<unsigned char>(text[i]), 2)}));
+            FailAt(line, texts::Fill(texts::SceneNotUtf8, {HexDigits(static_cast<unsigned char>(text[i]), 2)}));
         const bool lineEnd = c.code == '\n' || (c.code == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
         if (IsControl(c.code) && c.code != '\t' && !lineEnd)
-            FailAt(line, Fill(texts::SceneControlCharacter,
+            FailAt(line, texts::Fill(texts::SceneControlCharacter,
                               {HexDigits(static_cast<unsigned>(c.code), 4), HexDigits(static_cast<unsigned>(c.code), 2)}));
         if (c.code == '\n') ++line;
         i += c.length;
@@ -346,14 +329,14 @@ std::string Printable(std::string_view line) {
 void ReadHeader(std::string_view line) {
     const std::string expected = std::string(SceneFormatName) + ' ' + std::to_string(SceneVersion);
     const std::string prefix = std::string(SceneFormatName) + ' ';
-    const auto notAScene = [&] { FailAt(1, Fill(texts::SceneNotAScene, {Quoted(Printable(line)), expected})); };
+    const auto notAScene = [&] { FailAt(1, texts::Fill(texts::SceneNotAScene, {Quoted(Printable(line)), expected})); };
     if (line.substr(0, prefix.size()) != prefix) notAScene();
     const std::string_view version = line.substr(prefix.size());
     if (version.empty() || version.size() > 9 || version[0] == '0' ||
         version.find_first_not_of("0123456789") != std::string_view::npos)
         notAScene();
     if (std::stol(std::string(version)) > SceneVersion)
-        throw Exception(Fill(texts::SceneNewerVersion, {version, std::to_string(SceneVersion)}));
+        throw Exception(texts::Fill(texts::SceneNewerVersion, {version, std::to_string(SceneVersion)}));
 }
 
 class TSceneReader {
@@ -386,7 +369,7 @@ public:
             Once(seenAllowZero_, fields, 1);
             scene_.allowZero = Flag(fields[1]);
         } else {
-            FailAt(line, Fill(texts::SceneUnknownLine, {Quoted(key)}));
+            FailAt(line, texts::Fill(texts::SceneUnknownLine, {Quoted(key)}));
         }
     }
 
@@ -395,19 +378,19 @@ public:
         const std::pair<bool, std::string_view> lines[] = {
             {seenK0_, KeyK0}, {seenDt_, KeyDt}, {seenTrails_, KeyTrails}, {seenAllowZero_, KeyAllowZero}};
         for (const auto& [seen, key] : lines)
-            if (!seen) throw Exception(Fill(texts::SceneMissingLine, {key}));
+            if (!seen) throw Exception(texts::Fill(texts::SceneMissingLine, {key}));
         return std::move(scene_);
     }
 
 private:
     void Expect(const std::vector<std::string_view>& fields, int values) const {
         if (fields.size() != static_cast<std::size_t>(values) + 1)
-            FailAt(line_, Fill(texts::SceneFieldCount,
+            FailAt(line_, texts::Fill(texts::SceneFieldCount,
                                {fields[0], Number(static_cast<std::size_t>(values)), Number(fields.size() - 1)}));
     }
 
     void Once(bool& seen, const std::vector<std::string_view>& fields, int values) const {
-        if (seen) FailAt(line_, Fill(texts::SceneRepeatedLine, {fields[0]}));
+        if (seen) FailAt(line_, texts::Fill(texts::SceneRepeatedLine, {fields[0]}));
         Expect(fields, values);
         seen = true;
     }
@@ -423,17 +406,17 @@ private:
 
     [[noreturn]] void TooLong(const std::string& text) const {
         const std::size_t count = CharCount(text).value_or(text.size());  // \x escapes keep it UTF-8
-        FailAt(line_, Fill(texts::SceneTextTooLong, {Number(SceneMaxTextChars), Number(count)}));
+        FailAt(line_, texts::Fill(texts::SceneTextTooLong, {Number(SceneMaxTextChars), Number(count)}));
     }
 
     bool Flag(std::string_view raw) const {
-        if (raw != On && raw != Off) FailAt(line_, Fill(texts::SceneNotOnOff, {Quoted(raw)}));
+        if (raw != On && raw != Off) FailAt(line_, texts::Fill(texts::SceneNotOnOff, {Quoted(raw)}));
         return raw == On;
     }
 
     void Particle(const std::vector<std::string_view>& fields) {
         if (scene_.particles.size() == MaxParticles)
-            FailAt(line_, Fill(texts::SceneTooManyParticles, {Number(MaxParticles)}));
+            FailAt(line_, texts::Fill(texts::SceneTooManyParticles, {Number(MaxParticles)}));
         TSceneParticle p;
         for (int c = 0; c < SheetColCount; ++c) p.row[c] = Text(fields[1 + c]);
         for (int k = 0; k < RecordCount; ++k)
@@ -452,9 +435,9 @@ private:
 
 void CheckText(const std::string& text, const std::string& where) {
     const std::optional<std::size_t> count = CharCount(text);
-    if (!count) CannotWrite(Fill(texts::SceneTextNotUtf8, {where}));
+    if (!count) CannotWrite(texts::Fill(texts::SceneTextNotUtf8, {where}));
     if (*count > SceneMaxTextChars)
-        CannotWrite(Fill(texts::SceneTextTooLongAt, {where, Number(SceneMaxTextChars), Number(*count)}));
+        CannotWrite(texts::Fill(texts::SceneTextTooLongAt, {where, Number(SceneMaxTextChars), Number(*count)}));
 }
 
 std::string ColumnName(int col) {
@@ -469,18 +452,18 @@ std::string ColumnName(int col) {
 
 void CheckScene(const TScene& scene) {
     if (scene.particles.size() > MaxParticles)
-        CannotWrite(Fill(texts::SceneTooManyParticles, {Number(MaxParticles)}));
+        CannotWrite(texts::Fill(texts::SceneTooManyParticles, {Number(MaxParticles)}));
     CheckText(scene.k0Text, std::string(KeyK0));
     CheckText(scene.dtText, std::string(KeyDt));
     for (std::size_t i = 0; i < scene.particles.size(); ++i) {
         const TSceneParticle& p = scene.particles[i];
         const auto where = [&](std::string_view what) {
-            return Fill(texts::SceneWhereParticle, {Number(i + 1), what});
+            return texts::Fill(texts::SceneWhereParticle, {Number(i + 1), what});
         };
         for (int c = 0; c < SheetColCount; ++c) CheckText(p.row[c], where(ColumnName(c)));
         for (int k = 0; k < RecordCount; ++k)
             if (!(p.record.*RecordValues[k]).IsFinite())
-                CannotWrite(Fill(texts::SceneValueNotFinite, {where(RecordNames[k])}));
+                CannotWrite(texts::Fill(texts::SceneValueNotFinite, {where(RecordNames[k])}));
     }
 }
 
@@ -511,7 +494,7 @@ std::string WriteScene(const TScene& scene) {
 
 TScene ReadScene(std::string_view text) {
     if (text.size() > SceneMaxBytes)
-        throw Exception(Fill(texts::SceneTooLarge, {Number(text.size()), Number(SceneMaxBytes)}));
+        throw Exception(texts::Fill(texts::SceneTooLarge, {Number(text.size()), Number(SceneMaxBytes)}));
     if (text.substr(0, Bom.size()) == Bom) text.remove_prefix(Bom.size());
     TSceneReader reader(DecimalSeparator());
     int number = 0;

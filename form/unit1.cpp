@@ -198,6 +198,35 @@ void TForm1::OnOpenScene(std::string_view text) noexcept {
     Guarded([&] { OpenScene(ReadScene(text)); });
 }
 
+TCellBlock TForm1::CopyCells(int col0, int row0, int col1, int row1) const {
+    TCellBlock block;
+    for (int row = row0; row <= row1; ++row) {
+        block.emplace_back();
+        for (int col = col0; col <= col1; ++col) block.back().push_back(StringGrid1.Cells(col, row));
+    }
+    return block;
+}
+
+void TForm1::PasteCells(int col, int row, std::string_view text) {
+    if (!StringGrid1.Enabled()) return;
+    const TCellBlock block = ReadBlockText(text);
+    const int rowCount = std::min(StringGrid1.RowCount(), ParticleRow(ParticleCount));
+    for (std::size_t r = 0; r < block.size(); ++r)
+        for (std::size_t c = 0; c < block[r].size(); ++c) {
+            const int targetCol = col + static_cast<int>(c), targetRow = row + static_cast<int>(r);
+            if (!SheetCellEditable(targetCol, targetRow, rowCount, true))
+                throw Exception(texts::Fill(texts::PasteRefused,
+                                            {std::to_string(targetRow + 1), std::to_string(targetCol + 1)}));
+        }
+    for (std::size_t r = 0; r < block.size(); ++r)
+        for (std::size_t c = 0; c < block[r].size(); ++c)
+            StringGrid1.SetCells(col + static_cast<int>(c), row + static_cast<int>(r), block[r][c]);
+}
+
+void TForm1::OnPasteCells(int col, int row, std::string_view text) noexcept {
+    Guarded([&] { PasteCells(col, row, text); });
+}
+
 void TForm1::CalcForce(const Extended& k0, const Extended& qi, const Extended& qj, const Extended& dx,
                        const Extended& dy, Extended& Fx, Extended& Fy) {
     ::CalcForce(k0, qi, qj, dx, dy, Fx, Fy);

@@ -13,6 +13,7 @@
 
 #include "controls.h"
 #include "extended.h"
+#include "clipboard.h"
 #include "layout.h"
 #include "scene.h"
 #include "sheet.h"
@@ -155,6 +156,17 @@ public:
     // they throw (a scene that cannot be written or read) goes to the report.
     bool OnSaveScene(std::string& text) noexcept;  // false after a report
     void OnOpenScene(std::string_view text) noexcept;
+
+    // The sheet to and from a spreadsheet. The texts of the cells from
+    // (col0, row0) to (col1, row1), as the sheet shows them.
+    TCellBlock CopyCells(int col0, int row0, int col1, int row1) const;
+    // Pastes tab-separated text, as a spreadsheet puts it on the clipboard,
+    // into the cells from (col, row) on, each cell taking its text as if it
+    // had been typed, while the sheet takes typing. A block that would reach a
+    // cell that cannot be edited, or a row below the particles', is refused
+    // whole with a report that names the first such cell.
+    void PasteCells(int col, int row, std::string_view text);
+    void OnPasteCells(int col, int row, std::string_view text) noexcept;
 
     // A default text of the layout as the user sees it: the layout writes its
     // numbers with "."; they show with the decimal symbol in use.

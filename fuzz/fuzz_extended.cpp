@@ -34,7 +34,7 @@
 namespace {
 
 using fuzz::Fail;
-using fuzz::Hex;
+using fuzz::Fields;
 using fuzz::SameBits;
 
 struct Counts {
@@ -62,14 +62,14 @@ bool IsNumber(Extended v) {
 void Compare(const char* op, Extended a, Extended b, const Outcome& soft, const Outcome& hard) {
     ++counts.arithmetic;
     if (soft.fault != hard.fault || (soft.fault == Fault::None && !SameBits(soft.value, hard.value)))
-        Fail(op, Hex(a) + ", " + Hex(b) + ": " + Name(soft.fault) + " " + Hex(soft.value) + ", x87 " +
-                     Name(hard.fault) + " " + Hex(hard.value));
+        Fail(op, Fields(a) + ", " + Fields(b) + ": " + Name(soft.fault) + " " + Fields(soft.value) + ", x87 " +
+                     Name(hard.fault) + " " + Fields(hard.value));
 }
 
 void Refused(const char* op, Extended a, Extended b, const Outcome& soft) {
     ++counts.arithmetic;
     if (soft.fault != Fault::InvalidOp)
-        Fail(op, Hex(a) + ", " + Hex(b) + ": not a number, yet " + Name(soft.fault));
+        Fail(op, Fields(a) + ", " + Fields(b) + ": not a number, yet " + Name(soft.fault));
 }
 
 void Arithmetic(Extended a, Extended b) {
@@ -100,10 +100,10 @@ void Arithmetic(Extended a, Extended b) {
     const long double lb = x87::ToLongDouble(b);
     std::optional<std::int64_t> truncated;
     if (la > -9223372036854775809.0L && la < 9223372036854775808.0L) truncated = static_cast<std::int64_t>(la);
-    if (xf::TruncToInt64(a) != truncated) Fail("TruncToInt64", Hex(a));
+    if (xf::TruncToInt64(a) != truncated) Fail("TruncToInt64", Fields(a));
     ++counts.arithmetic;
     if ((a < b) != (la < lb) || (a == b) != (la == lb) || (a > b) != (la > lb))
-        Fail("comparison", Hex(a) + ", " + Hex(b));
+        Fail("comparison", Fields(a) + ", " + Fields(b));
 }
 
 locale_t CLocale() {
@@ -121,7 +121,7 @@ void Text(Extended a, std::uint8_t control) {
     const std::string written = NumberToText(a);
     const std::string expected = ref::NumberToText(a, sep);
     if (written != expected)
-        Fail("NumberToText differs from the reference", Hex(a) + ": " + fuzz::Shown(written) + ", MPFR " +
+        Fail("NumberToText differs from the reference", Fields(a) + ": " + fuzz::Shown(written) + ", MPFR " +
                                                              fuzz::Shown(expected));
     // The 18 digits of a normal encoding (the C library reads pseudo-denormals
     // its own way).
@@ -136,7 +136,7 @@ void Text(Extended a, std::uint8_t control) {
         const std::string theirs(buf, r.ptr);
         const size_t e = theirs.find('e');
         if (mine != theirs.substr(0, e) + "e" + std::to_string(std::atoi(theirs.c_str() + e + 1)))
-            Fail("18 digits differ from to_chars", Hex(a) + ": " + mine + ", " + theirs);
+            Fail("18 digits differ from to_chars", Fields(a) + ": " + mine + ", " + theirs);
     }
 
     // Reading: a text near a with 1 … 40 significant digits.
@@ -158,9 +158,9 @@ void Text(Extended a, std::uint8_t control) {
     const ref::Parsed byReference = ref::TextToNumber(text, sep);
     if (accepted != byLibrary.IsFinite() || accepted != byReference.accepted ||
         (accepted && (!SameBits(read, byLibrary) || !SameBits(read, byReference.value))))
-        Fail("TextToNumber differs", fuzz::Shown(text) + ": " + (accepted ? Hex(read) : "refused") + ", strtold_l " +
-                                         Hex(byLibrary) + ", MPFR " +
-                                         (byReference.accepted ? Hex(byReference.value) : "refused"));
+        Fail("TextToNumber differs", fuzz::Shown(text) + ": " + (accepted ? Fields(read) : "refused") + ", strtold_l " +
+                                         Fields(byLibrary) + ", MPFR " +
+                                         (byReference.accepted ? Fields(byReference.value) : "refused"));
 }
 
 }  // namespace

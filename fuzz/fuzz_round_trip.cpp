@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string expected = ref::NumberToText(value, sep);
     if (t1 != expected)
         Fail("NumberToText differs from the reference",
-             fuzz::Hex(value) + " gave " + fuzz::Shown(t1) + ", expected " + fuzz::Shown(expected));
+             fuzz::Fields(value) + " gave " + fuzz::Shown(t1) + ", expected " + fuzz::Shown(expected));
 
     Extended again;
     try {
@@ -56,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool justAboveSmallest = magnitude(value) < ref::Value("3.36210314311210E-4932");
     if (subnormal && justAboveSmallest && t2 == "0") return 0;
     Fail("writing the read-back value changed the text",
-         fuzz::Shown(t1) + " became " + fuzz::Shown(t2) + " (value " + fuzz::Hex(value) +
-             ", read back " + fuzz::Hex(again) + ")");
+         fuzz::Shown(t1) + " became " + fuzz::Shown(t2) + " (value " + fuzz::Fields(value) +
+             ", read back " + fuzz::Fields(again) + ")");
 }

@@ -109,9 +109,9 @@ void CheckRecords(int count, const TParticle (&before)[MaxParticles], bool faile
         const std::string slot = "slot " + std::to_string(k);
         const Extended fields[] = {p.X, p.Y, p.NextX, p.NextY, p.Vx, p.Vy, p.Ax, p.Ay, p.Charge, p.Mass};
         for (const Extended f : fields)
-            if (!Finite(f)) Fail("a record holds an infinity or a NaN", slot + ": " + fuzz::Hex(f));
+            if (!Finite(f)) Fail("a record holds an infinity or a NaN", slot + ": " + fuzz::Fields(f));
         if (!(p.X >= 0 && p.X <= FieldMaxX && p.Y >= 0 && p.Y <= FieldMaxY))
-            Fail("a position lies outside the field", slot + ": " + fuzz::Hex(p.X) + ", " + fuzz::Hex(p.Y));
+            Fail("a position lies outside the field", slot + ": " + fuzz::Fields(p.X) + ", " + fuzz::Fields(p.Y));
         if (!fuzz::SameBits(p.Charge, before[k].Charge) || !fuzz::SameBits(p.Mass, ElectronMass))
             Fail("a step changed a record's charge or mass", slot);
         if (k >= count) {

@@ -1,6 +1,7 @@
 // What the fuzz targets share: failing loudly (libFuzzer keeps the input that
-// made a target abort), exact comparison of extended values, and the decimal
-// separators a target can be asked to read and write with.
+// made a target abort), exact comparison of extended values (the tests' own,
+// from extended_bits.h), and the decimal separators a target can be asked to
+// read and write with.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "extended.h"
+#include "extended_bits.h"
 
 namespace fuzz {
 
@@ -25,17 +27,10 @@ namespace fuzz {
     std::abort();
 }
 
-// The fields of an extended value, as sign/exponent:significand in hex.
-inline std::string Hex(Extended v) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04x:%016llx", v.SignExponent(), static_cast<unsigned long long>(v.Significand()));
-    return buf;
-}
-
-// All 80 bits, the sign of zero included.
-inline bool SameBits(Extended a, Extended b) {
-    return a.SignExponent() == b.SignExponent() && a.Significand() == b.Significand();
-}
+// Extended values shown in failure reports as their raw fields, and compared
+// bit for bit, as the tests do.
+using numcheck::Fields;
+using numcheck::SameBits;
 
 // An extended value from ten bytes: the significand, then sign and exponent.
 inline Extended FromBytes(const std::uint8_t* p) {

@@ -172,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              fuzz::Shown(text) + " separator " + fuzz::Shown(sep));
     if (accepted && !fuzz::SameBits(value, expected.value))
         Fail("value differs from the correctly rounded one",
-             fuzz::Shown(text) + ": got " + fuzz::Hex(value) + ", expected " +
-                 fuzz::Hex(expected.value));
+             fuzz::Shown(text) + ": got " + fuzz::Fields(value) + ", expected " +
+                 fuzz::Fields(expected.value));
     return 0;
 }

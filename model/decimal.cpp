@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <compare>
 #include <cstdint>
 #include <vector>
@@ -20,13 +19,12 @@ using xf::detail::RoundsUp;
 constexpr std::uint64_t Ten17 = 100000000000000000;
 constexpr std::uint64_t Ten18 = 1000000000000000000;
 
-// 5^0 … 5^55; 5^55 is the largest power of five below 2^128.
-constexpr auto Pow5 = [] {
-    std::array<u128, 56> p{};
-    p[0] = 1;
-    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
-    return p;
-}();
+// 5^k for 0 ≤ k ≤ PowerOfFiveStep, which fits 64 bits.
+std::uint64_t PowerOfFive64(int k) { return static_cast<std::uint64_t>(ExactPowersOfFive[k]); }
+
+// ⌊e × log10 2⌋ for every binary exponent of the format and beyond (|e| up
+// to 16 500): 646456993 / 2^31 lies below log10 2 by less than 2^-33.
+int FloorLog10Pow2(int e) { return static_cast<int>((static_cast<std::int64_t>(e) * 646456993) >> 31); }
 
 std::uint64_t High64(u128 x) { return static_cast<std::uint64_t>(x >> 64); }
 std::uint64_t Low64(u128 x) { return static_cast<std::uint64_t>(x); }
@@ -54,9 +52,8 @@ public:
     }
 
     void MulPow5(std::int64_t k) {
-        constexpr int step = 27;  // 5^27 is the largest power of five below 2^63
-        for (; k >= step; k -= step) MulAdd(static_cast<std::uint64_t>(Pow5[step]), 0);
-        if (k > 0) MulAdd(static_cast<std::uint64_t>(Pow5[static_cast<size_t>(k)]), 0);
+        for (; k >= PowerOfFiveStep; k -= PowerOfFiveStep) MulAdd(PowerOfFive64(PowerOfFiveStep), 0);
+        if (k > 0) MulAdd(PowerOfFive64(static_cast<int>(k)), 0);
     }
 
     void ShiftLeft(std::int64_t bits) {
@@ -134,7 +131,7 @@ Power PowerOfFiveApprox(int p) {
     const u128 P = (static_cast<u128>(entry.high) << 64) | entry.low;
     if (r == 0) return {P, entry.exponent};
     // The table's value times the exact 5^r, cut back to its top 128 bits.
-    const U192 x = Mul64x128(static_cast<std::uint64_t>(Pow5[static_cast<size_t>(r)]), P);
+    const U192 x = Mul64x128(PowerOfFive64(r), P);
     const int z = std::countl_zero(x.w[2]);  // top word not zero: 5^r ≥ 5
     u128 top = x.High128();
     if (z != 0) top = (top << z) | (x.w[0] >> (64 - z));
@@ -166,10 +163,10 @@ bool Scale(std::uint64_t m, int e, int s, Scaled& out) {
     if (s >= 0) {
         // m × 5^s × 2^(e+s): the whole product in 192 bits, then a shift right
         // by −(e+s) bits, whose dropped bits decide the rounding.
-        if (s >= static_cast<int>(Pow5.size())) return false;
+        if (s > ExactPowerOfFiveMax) return false;
         const int shift = -(e + s);
         if (shift < 1 || shift > 191) return false;
-        const U192 product = Mul64x128(m, Pow5[static_cast<size_t>(s)]);
+        const U192 product = Mul64x128(m, ExactPowersOfFive[s]);
         if (product.AnyFrom(shift + 64)) return false;
         out.floor = product.Bits64(shift);
         if (!product.Bit(shift - 1))
@@ -181,10 +178,10 @@ bool Scale(std::uint64_t m, int e, int s, Scaled& out) {
     // m × 2^c ÷ 5^t with c = e − t: one 128-bit division whose remainder
     // decides the rounding.
     const int t = -s;
-    if (t >= static_cast<int>(Pow5.size())) return false;
+    if (t > ExactPowerOfFiveMax) return false;
     const int c = e - t;
     u128 numerator = m;
-    u128 denominator = Pow5[static_cast<size_t>(t)];
+    u128 denominator = ExactPowersOfFive[t];
     if (c >= 0) {
         if (c > 63) return false;
         numerator <<= c;
@@ -208,7 +205,7 @@ struct Normal {
 };
 
 Normal TakeNormal(Extended magnitude) {
-    return {magnitude.Significand(), static_cast<int>(magnitude.SignExponent() & 0x7FFF) - xf::detail::kBias};
+    return {magnitude.Significand(), static_cast<int>(xf::detail::ExponentField(magnitude)) - xf::detail::kBias};
 }
 
 // ---------------------------------------------------------------------------
@@ -310,6 +307,74 @@ bool Settle(const BigUint& B, std::int64_t d, Candidate c, bool mayBeAbove, Cand
     }
 }
 
+// The first significant digits of a number: up to 38 of them in D, so that
+// its value is (D + θ) × 10^p with θ in [0, 1), θ not zero exactly when a
+// digit after them is not zero (sticky).
+struct Leading {
+    u128 D;
+    bool sticky;
+    int p;
+};
+
+Leading LeadingDigits(const DigitSequence& digits, size_t first, std::int64_t lead) {
+    const size_t count = digits.size();
+    // Nineteen digits in 64-bit arithmetic, the rest in 128-bit.
+    std::uint64_t head = 0;
+    size_t i = first;
+    for (const size_t headEnd = std::min(count, first + 19); i < headEnd; ++i)
+        head = head * 10 + static_cast<std::uint64_t>(digits[i]);
+    u128 D = head;
+    for (const size_t end = std::min(count, first + 38); i < end; ++i) D = D * 10 + static_cast<unsigned>(digits[i]);
+    const std::int64_t taken = static_cast<std::int64_t>(i - first);
+    bool sticky = false;
+    for (; i < count && !sticky; ++i) sticky = digits[i] != 0;
+    return {D, sticky, static_cast<int>(lead - taken + 1)};
+}
+
+// W: the top 128 bits of D × 5^p (D shifted to the top), so that the value is
+// about W × 2^X, W low by less than `err` units: 3 units from the power of
+// five (each unit weighs less than 2 units of W), 1 from the cut, and with θ
+// up to 2^(dz+1) units more, where D ≥ 10^37 makes dz ≤ 5. `field` is the
+// exponent field that W's top bit gives, as the exponent of RoundPack.
+struct Approximation {
+    u128 W;
+    u128 err;
+    std::int64_t field;
+};
+
+Approximation Approximate(const Leading& leading) {
+    const int dz = CountLeadingZeros128(leading.D);
+    const Power power = PowerOfFiveApprox(leading.p);
+    U256 product = Mul128(leading.D << dz, power.P);
+    std::int64_t X = 128 + power.t + leading.p - dz;
+    if ((product.high >> 127) == 0) {
+        product.high = (product.high << 1) | (product.low >> 127);
+        --X;
+    }
+    return {product.high, u128{leading.sticky ? 72u : 8u}, X + 64 + xf::detail::kLsb};
+}
+
+// The magnitude that W rounds down to, whether W lies above the midpoint to
+// the next one, and whether W lies so near that midpoint (half a unit of the
+// result) that its error might cross it.
+struct Estimate {
+    Candidate candidate;
+    bool up;
+    bool nearHalf;
+};
+
+Estimate EstimateOf(const Approximation& a) {
+    // The bits below the result's last one: 64 for a normal result, more for
+    // a subnormal one.
+    const std::int64_t dropped = a.field >= 1 ? 64 : 64 + (1 - a.field);
+    if (dropped > 128)  // below a quarter of the smallest subnormal; only W's top end can reach half of it
+        return {{0, 0}, false, dropped == 129 && a.W > ~u128{0} - a.err};
+    const std::uint64_t kept = dropped == 128 ? 0 : static_cast<std::uint64_t>(a.W >> dropped);
+    const u128 R = dropped == 128 ? a.W : a.W & ((u128{1} << dropped) - 1);
+    const u128 half = u128{1} << (dropped - 1);
+    return {{a.field >= 1 ? static_cast<int>(a.field) : 0, kept}, R > half, R <= half && half - R < a.err};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -323,9 +388,8 @@ bool FastDigits18(Extended magnitude, Digits18& out) {
     const int e = e2 - 63;  // magnitude = m × 2^e
 
     // 10^k ≤ magnitude < 10^(k+1) holds for k = ⌊e2 × log10 2⌋ or for one
-    // more; 78913 / 2^18 is log10 2 closely enough for |e2| up to well over
-    // a thousand.
-    int k = (e2 * 78913) >> 18;
+    // more.
+    int k = FloorLog10Pow2(e2);
     Scaled scaled;
     if (!Scale(m, e, 17 - k, scaled)) return false;
     if (scaled.floor >= Ten18) {
@@ -345,9 +409,8 @@ bool FastDigits18(Extended magnitude, Digits18& out) {
 
 void TableDigits18(Extended magnitude, Digits18& out, Path path) {
     const auto [m, e2] = TakeNormal(magnitude);
-    // A first guess of ⌊log10 magnitude⌋, corrected below when one off:
-    // 646456993 / 2^31 lies below log10 2 by less than 2^-33.
-    int k = static_cast<int>((static_cast<std::int64_t>(e2) * 646456993) >> 31);
+    // A first guess of ⌊log10 magnitude⌋, corrected below when one off.
+    int k = FloorLog10Pow2(e2);
     for (;;) {
         // X = magnitude × 10^(17−k) ≈ m × P × 2^(e2 − 63 + t + s); W is the top
         // 128 bits of the 192-bit m × P, low by less than 8 units (P is low
@@ -389,7 +452,6 @@ void Digits18Of(Extended magnitude, Digits18& out) {
 }
 
 bool ToExtended(const DecimalNumber& number, Extended& out, Path path) {
-    using xf::detail::Pack;
     const DigitSequence digits{number.integer, number.fraction};
     const size_t count = digits.size();
     size_t first = 0;
@@ -407,81 +469,35 @@ bool ToExtended(const DecimalNumber& number, Extended& out, Path path) {
     }
     if (lead > kMaxLead) return false;
 
-    // Up to 38 significant digits in D; value = (D + θ) × 10^p, θ in [0, 1),
-    // not zero exactly when a digit after them is not zero.
-    u128 D;
-    size_t i = first;
-    {
-        std::uint64_t head = 0;
-        const size_t headEnd = std::min(count, first + 19);
-        for (; i < headEnd; ++i) head = head * 10 + static_cast<std::uint64_t>(digits[i]);
-        D = head;
-        const size_t end = std::min(count, first + 38);
-        for (; i < end; ++i) D = D * 10 + static_cast<unsigned>(digits[i]);
-    }
-    const std::int64_t taken = static_cast<std::int64_t>(i - first);
-    bool sticky = false;
-    for (; i < count && !sticky; ++i) sticky = digits[i] != 0;
-    const int p = static_cast<int>(lead - taken + 1);
-
-    // W: the top 128 bits of D × 5^p (D shifted to the top), so that the
-    // value is about W × 2^X, W low by less than `err` units: 3 units from the
-    // power of five (each unit weighs less than 2 units of W), 1 from the cut,
-    // and with θ up to 2^(dz+1) units more, where D ≥ 10^37 makes dz ≤ 5.
-    const int dz = CountLeadingZeros128(D);
-    const Power power = PowerOfFiveApprox(p);
-    U256 product = Mul128(D << dz, power.P);
-    std::int64_t X = 128 + power.t + p - dz;
-    if ((product.high >> 127) == 0) {
-        product.high = (product.high << 1) | (product.low >> 127);
-        --X;
-    }
-    const u128 W = product.high;
-    const u128 err = sticky ? 72 : 8;
-
-    // The exponent field W's top bit gives, and the bits below the result's
-    // last one: 64 for a normal result, more for a subnormal one.
-    const std::int64_t field = X + 64 + xf::detail::kLsb;
-    const std::int64_t dropped = field >= 1 ? 64 : 64 + (1 - field);
-    Candidate candidate{0, 0};
-    bool nearHalf;
-    std::uint64_t kept = 0;
-    bool up = false;
-    if (dropped > 128) {
-        // Below a quarter of the smallest subnormal; only W's top end can
-        // reach half of it.
-        nearHalf = dropped == 129 && W > ~u128{0} - err;
-    } else {
-        kept = dropped == 128 ? 0 : static_cast<std::uint64_t>(W >> dropped);
-        const u128 R = dropped == 128 ? W : W & ((u128{1} << dropped) - 1);
-        const u128 half = u128{1} << (dropped - 1);
-        up = R > half;
-        nearHalf = R <= half && half - R < err;
-        candidate = {field >= 1 ? static_cast<int>(field) : 0, kept};
-    }
-    if (nearHalf || path == Path::Exact) {
+    const Approximation approximation = Approximate(LeadingDigits(digits, first, lead));
+    const Estimate estimate = EstimateOf(approximation);
+    if (estimate.nearHalf || path == Path::Exact) {
         std::int64_t d;
         const BigUint B = ExactDigits(digits, first, lead, d);
         Candidate result;
         // Away from a midpoint (Exact on any input) the candidate may be one
         // below the answer or, with W's error, one above; Settle moves both ways.
-        if (!Settle(B, d, candidate, !nearHalf, result)) return false;
-        out = Pack(number.negative, static_cast<unsigned>(result.field), result.m);
+        if (!Settle(B, d, estimate.candidate, !estimate.nearHalf, result)) return false;
+        out = xf::detail::Pack(number.negative, static_cast<unsigned>(result.field), result.m);
         return true;
     }
-    if (field > xf::detail::kMaxExponent) return false;
-    if (field >= 1) {
-        const std::uint64_t rounded = kept + up;
-        if (rounded < kept) {  // carried into the next power of two
-            if (field == xf::detail::kMaxExponent) return false;
-            out = Pack(number.negative, static_cast<unsigned>(field + 1), kIntegerBit);
-        } else {
-            out = Pack(number.negative, static_cast<unsigned>(field), rounded);
-        }
-        return true;
+    // W lies clear of the midpoint, so it rounds as the exact value does: the
+    // candidate, or the next magnitude up. (RoundPack would round W again from
+    // its bits; reading took a twenty-fifth longer that way.)
+    using xf::detail::kMaxExponent;
+    using xf::detail::Pack;
+    const std::int64_t field = approximation.field;
+    if (field > kMaxExponent) return false;
+    const std::uint64_t kept = estimate.candidate.m;
+    const std::uint64_t rounded = kept + estimate.up;
+    if (field < 1) {  // subnormal: a carry into bit 63 is the smallest normal
+        out = Pack(number.negative, static_cast<unsigned>(rounded >> 63), rounded);
+    } else if (rounded < kept) {  // carried into the next power of two
+        if (field == kMaxExponent) return false;
+        out = Pack(number.negative, static_cast<unsigned>(field + 1), kIntegerBit);
+    } else {
+        out = Pack(number.negative, static_cast<unsigned>(field), rounded);
     }
-    const std::uint64_t rounded = kept + up;  // a carry into bit 63 is the smallest normal
-    out = Pack(number.negative, static_cast<unsigned>(rounded >> 63), rounded);
     return true;
 }
 

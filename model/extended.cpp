@@ -22,16 +22,18 @@ struct Operand {
 
 Operand Unpack(Extended x) {
     const bool negative = x.SignBit();
-    const int field = static_cast<int>(ExponentField(x));
-    const std::uint64_t m = x.Significand();
-    if (field == 0x7FFF) return {Operand::NotANumber, negative, 0, 0};  // infinities, NaNs, pseudo-ones
-    if (field == 0) {
-        if (m == 0) return {Operand::Zero, negative, 0, 0};
-        const int z = std::countl_zero(m);  // 0 for a pseudo-denormal: the weight of field 1
-        return {Operand::Number, negative, 1 - z, m << z};
+    switch (Classify(x)) {
+    case Encoding::Zero: return {Operand::Zero, negative, 0, 0};
+    case Encoding::Subnormal:
+    case Encoding::Normal:
+    case Encoding::PseudoDenormal: {  // a pseudo-denormal has the weight of field 1
+        const Normalized n = Normalize(static_cast<int>(ExponentField(x)), x.Significand());
+        return {Operand::Number, negative, n.e, n.m};
     }
-    if ((m >> 63) == 0) return {Operand::NotANumber, negative, 0, 0};  // unnormal
-    return {Operand::Number, negative, field, m};
+    case Encoding::Infinity:
+    case Encoding::Refused: break;
+    }
+    return {Operand::NotANumber, negative, 0, 0};
 }
 
 Extended Signed(bool negative, Extended magnitude) { return negative ? -magnitude : magnitude; }
@@ -52,20 +54,19 @@ constexpr u128 ConstexprIsqrt(u128 v) {
 
 }  // namespace
 
-constexpr auto kSqrtTable = [] {
-    std::array<std::uint32_t, 3073> t{};
-    for (unsigned i = 1024; i <= 4096; ++i)
-        t[i - 1024] = static_cast<std::uint32_t>(ConstexprIsqrt(static_cast<u128>(i) << 50));
+// The table of f(i) for i = kRootTableFirst … kRootTableLast.
+template <class F>
+constexpr RootTable MakeRootTable(F f) {
+    RootTable t{};
+    for (unsigned i = kRootTableFirst; i <= kRootTableLast; ++i) t[i - kRootTableFirst] = f(i);
     return t;
-}();
-constexpr auto kRsqrtTable = [] {
-    std::array<std::uint32_t, 3073> t{};
-    for (unsigned i = 1024; i <= 4096; ++i)
-        t[i - 1024] = static_cast<std::uint32_t>(ConstexprIsqrt((u128{1} << 72) / i));
-    return t;
-}();
-const std::array<std::uint32_t, 3073> SqrtTable = kSqrtTable;
-const std::array<std::uint32_t, 3073> RsqrtTable = kRsqrtTable;
+}
+
+// √(i/1024) in 2.30 is √(i·2^50) / 2^30; 1/√(i/1024) in 1.31 is √(2^72 / i) / 2^31.
+constinit const RootTable SqrtTable =
+    MakeRootTable([](unsigned i) { return static_cast<std::uint32_t>(ConstexprIsqrt(static_cast<u128>(i) << 50)); });
+constinit const RootTable RsqrtTable =
+    MakeRootTable([](unsigned i) { return static_cast<std::uint32_t>(ConstexprIsqrt((u128{1} << 72) / i)); });
 
 // ⌊√N⌋ and N − ⌊√N⌋², one bit at a time: slow, and only the safety net below.
 std::uint64_t IsqrtBitwise(u128 N, u128& remainder) {
@@ -140,10 +141,7 @@ std::partial_ordering CompareUnusual(Extended a, Extended b) noexcept {
     };
     const auto key = [](Extended x) {
         const Operand o = Unpack(x);
-        if (o.kind == Operand::NotANumber) {
-            const bool infinity = ExponentField(x) == 0x7FFF && x.Significand() == kIntegerBit;
-            return Key{!infinity, x.SignBit(), false, 1, 0, 0};
-        }
+        if (o.kind == Operand::NotANumber) return Key{Classify(x) != Encoding::Infinity, x.SignBit(), false, 1, 0, 0};
         return Key{false, o.negative, o.kind == Operand::Zero, 0, o.e, o.m};
     };
     const Key ka = key(a);

@@ -15,6 +15,36 @@
 
 #include "errors.h"
 
+namespace xf::detail {
+
+// The format's fields: 16 bits of sign (bit 15) and biased exponent (bits
+// 0 … 14, kBias for 1.0), and a 64-bit significand whose top bit is the
+// explicit integer bit.
+constexpr std::uint16_t kSignMask = 0x8000;
+constexpr std::uint16_t kExponentMask = 0x7FFF;
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+// The exponent field of infinities and NaNs (and of their pseudo-kinds).
+constexpr unsigned kSpecialField = kExponentMask;
+constexpr int kMaxExponent = kSpecialField - 1;  // of a finite value
+constexpr int kBias = 16383;
+// The weight of the significand's lowest bit at biased exponent e is 2^(e − kLsb).
+constexpr int kLsb = kBias + 63;
+
+// A significand m ≠ 0 with its top bit set, and the exponent e that keeps the
+// value m × 2^(e − kLsb): the one normalisation of every conversion and
+// every operand. An exponent field of 0 weighs as 1 (subnormals and
+// pseudo-denormals); e falls below 1 for a subnormal.
+struct Normalized {
+    int e;
+    std::uint64_t m;
+};
+constexpr Normalized Normalize(int field, std::uint64_t m) noexcept {
+    const int z = std::countl_zero(m);
+    return {(field == 0 ? 1 : field) - z, m << z};
+}
+
+}  // namespace xf::detail
+
 // One value of the 80-bit extended format. Rounding is to nearest with ties to
 // even, with gradual underflow; a value is never an infinity or a NaN unless it
 // was built from such bits on purpose (FromBits, or a double that is one).
@@ -51,16 +81,13 @@ public:
     constexpr std::uint16_t SignExponent() const noexcept { return signExponent_; }
     constexpr std::uint64_t Significand() const noexcept { return significand_; }
 
-    constexpr bool SignBit() const noexcept { return (signExponent_ & 0x8000) != 0; }
+    constexpr bool SignBit() const noexcept { return (signExponent_ & xf::detail::kSignMask) != 0; }
     // A number the arithmetic accepts: zero, subnormal, normal or pseudo-denormal.
-    constexpr bool IsFinite() const noexcept {
-        const unsigned e = signExponent_ & 0x7FFFu;
-        return e != 0x7FFF && (e == 0 || (significand_ >> 63) != 0);
-    }
+    constexpr bool IsFinite() const noexcept;
 
     // Exact, never raises: only the sign changes.
     constexpr Extended operator-() const noexcept {
-        return FromBits(static_cast<std::uint16_t>(signExponent_ ^ 0x8000u), significand_);
+        return FromBits(static_cast<std::uint16_t>(signExponent_ ^ xf::detail::kSignMask), significand_);
     }
 
     // The nearest double (ties to even); for showing values and for tests.
@@ -99,12 +126,6 @@ std::optional<std::int64_t> TruncToInt64(Extended a) noexcept;
 namespace detail {
 
 using u128 = unsigned __int128;
-
-constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
-constexpr int kBias = 16383;
-// The weight of the significand's lowest bit at biased exponent e is 2^(e − kLsb).
-constexpr int kLsb = kBias + 63;
-constexpr int kMaxExponent = 0x7FFE;  // of a finite value
 
 // A double's exponent field f stands for 2^(f − kDoubleBias), and a subnormal
 // double is its fraction, an integer, times 2^−kDoubleSubnormalShift. So a
@@ -211,15 +232,35 @@ constexpr u128 ShiftRightSticky(u128 x, int n) noexcept {
     return n >= 128 ? u128{x != 0} : (x >> n) | u128{(x << (128 - n)) != 0};
 }
 
-constexpr unsigned ExponentField(Extended x) noexcept { return x.SignExponent() & 0x7FFFu; }
+constexpr unsigned ExponentField(Extended x) noexcept { return x.SignExponent() & kExponentMask; }
 
-// A normal number: the operands of every inline path below.
+// The kinds of encoding, in an order that lets the questions below be one
+// comparison: Zero … Normal are the ordinary encodings, Zero …
+// PseudoDenormal the numbers the arithmetic accepts. Refused: NaNs,
+// unnormals (pseudo-zeros included), pseudo-infinities and pseudo-NaNs.
+enum class Encoding { Zero, Subnormal, Normal, PseudoDenormal, Infinity, Refused };
+
+// A normal number: the operands of every inline path below, and the first
+// question Classify asks. (Asked as Classify(x) == Encoding::Normal, the
+// compilers lay out the operations' code differently, and slower.)
 constexpr bool IsNormal(Extended x) noexcept {
     return ExponentField(x) - 1u < static_cast<unsigned>(kMaxExponent) && (x.Significand() >> 63) != 0;
 }
 
+constexpr Encoding Classify(Extended x) noexcept {
+    if (IsNormal(x)) return Encoding::Normal;
+    const unsigned field = ExponentField(x);
+    const std::uint64_t m = x.Significand();
+    if (field == 0) return m == 0 ? Encoding::Zero : (m & kIntegerBit) != 0 ? Encoding::PseudoDenormal : Encoding::Subnormal;
+    // An unnormal (integer bit clear), or exponent field kSpecialField.
+    return field == kSpecialField && m == kIntegerBit ? Encoding::Infinity : Encoding::Refused;
+}
+
+// Zero, subnormal or normal: one encoding per value, but for the sign of zero.
+constexpr bool IsOrdinary(Extended x) noexcept { return Classify(x) <= Encoding::Normal; }
+
 constexpr Extended Pack(bool negative, unsigned exponentField, std::uint64_t significand) noexcept {
-    return Extended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000u : 0u) | exponentField), significand);
+    return Extended::FromBits(static_cast<std::uint16_t>((negative ? kSignMask : 0u) | exponentField), significand);
 }
 
 // Results outside the normal range: overflow, or rounding into subnormals.
@@ -319,11 +360,15 @@ Extended MulSpecial(Extended a, Extended b);
 Extended DivSpecial(Extended a, Extended b);
 Extended SqrtSpecial(Extended a);
 
-// √x and 1/√x at x = i/1024 for i = 1024 … 4096, in fixed point 2.30 and
-// 1.31: between two neighbours, straight-line interpolation gives √x to
-// about 25 bits and 1/√x to about 23 bits for any x in [1, 4].
-extern const std::array<std::uint32_t, 3073> SqrtTable;
-extern const std::array<std::uint32_t, 3073> RsqrtTable;
+// √x and 1/√x at x = i/1024 for i = kRootTableFirst … kRootTableLast (x from
+// 1 to 4), in fixed point 2.30 and 1.31: between two neighbours, straight-line
+// interpolation gives √x to about 25 bits and 1/√x to about 23 bits for any x
+// in [1, 4].
+constexpr unsigned kRootTableFirst = 1024;
+constexpr unsigned kRootTableLast = 4096;
+using RootTable = std::array<std::uint32_t, kRootTableLast - kRootTableFirst + 1>;
+extern const RootTable SqrtTable;
+extern const RootTable RsqrtTable;
 
 // ⌊√N⌋ and N − ⌊√N⌋², one bit at a time: slow, and only a safety net.
 [[gnu::cold]] std::uint64_t IsqrtBitwise(u128 N, u128& remainder);
@@ -338,7 +383,7 @@ extern const std::array<std::uint32_t, 3073> RsqrtTable;
 // answers instead, so the result never rests on the error bounds.
 inline std::uint64_t IsqrtRem(u128 N, u128& remainder) {
     const auto hi = static_cast<std::uint64_t>(N >> 64);  // x in fixed point 2.62
-    const unsigned i = static_cast<unsigned>(hi >> 52) - 1024;
+    const unsigned i = static_cast<unsigned>(hi >> 52) - kRootTableFirst;
     const std::uint64_t f = (hi >> 20) & 0xFFFFFFFF;  // where x lies between the two, 0.32
     const std::uint32_t s = SqrtTable[i] + static_cast<std::uint32_t>(((SqrtTable[i + 1] - SqrtTable[i]) * f) >> 32);
     const std::uint32_t r = RsqrtTable[i] - static_cast<std::uint32_t>(((RsqrtTable[i] - RsqrtTable[i + 1]) * f) >> 32);
@@ -425,22 +470,23 @@ inline Extended Div(Extended a, Extended b) {
 
 constexpr Extended::Extended(double d) noexcept {
     const auto bits = std::bit_cast<std::uint64_t>(d);
-    const auto sign = static_cast<std::uint16_t>((bits >> 48) & 0x8000u);
+    using namespace xf::detail;
+    const auto sign = static_cast<std::uint16_t>((bits >> 48) & kSignMask);
     const auto field = static_cast<unsigned>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     signExponent_ = sign;
     if (field == 0x7FF) {  // infinity, or a NaN made quiet
-        signExponent_ = static_cast<std::uint16_t>(sign | 0x7FFF);
-        significand_ = xf::detail::kIntegerBit | (fraction << 11) | (fraction != 0 ? std::uint64_t{1} << 62 : 0);
+        signExponent_ = static_cast<std::uint16_t>(sign | kSpecialField);
+        significand_ = kIntegerBit | (fraction << 11) | (fraction != 0 ? std::uint64_t{1} << 62 : 0);
     } else if (field == 0) {  // zero, or a subnormal double: normal here
         if (fraction != 0) {
-            const int z = std::countl_zero(fraction);
-            significand_ = fraction << z;
-            signExponent_ = static_cast<std::uint16_t>(sign | (xf::detail::kDoubleSubnormalField - z));
+            const Normalized n = Normalize(kDoubleSubnormalField, fraction);
+            significand_ = n.m;
+            signExponent_ = static_cast<std::uint16_t>(sign | n.e);
         }
     } else {
-        significand_ = xf::detail::kIntegerBit | (fraction << 11);
-        signExponent_ = static_cast<std::uint16_t>(sign | (field + xf::detail::kDoubleFieldOffset));
+        significand_ = kIntegerBit | (fraction << 11);
+        signExponent_ = static_cast<std::uint16_t>(sign | (field + kDoubleFieldOffset));
     }
 }
 
@@ -456,26 +502,22 @@ constexpr Extended::Extended(I i) noexcept {
         magnitude = i;
     }
     if (magnitude != 0) {
-        const int z = std::countl_zero(magnitude);
-        significand_ = magnitude << z;
-        signExponent_ = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (xf::detail::kLsb - z));
+        const xf::detail::Normalized n = xf::detail::Normalize(xf::detail::kLsb, magnitude);
+        significand_ = n.m;
+        signExponent_ = static_cast<std::uint16_t>((negative ? xf::detail::kSignMask : 0) | n.e);
     }
 }
 
 constexpr Extended::operator double() const noexcept {
     using namespace xf::detail;
-    const std::uint64_t sign = static_cast<std::uint64_t>(signExponent_ & 0x8000u) << 48;
-    const int field = signExponent_ & 0x7FFF;
-    std::uint64_t m = significand_;
-    if (field == 0x7FFF) {  // infinity, or a quiet NaN with what fits of the payload
-        const std::uint64_t nan = (m << 1) == 0 ? 0 : ((m << 1) >> 12) | (std::uint64_t{1} << 51);
+    const std::uint64_t sign = static_cast<std::uint64_t>(signExponent_ & kSignMask) << 48;
+    const unsigned field = ExponentField(*this);
+    if (field == kSpecialField) {  // infinity, or a quiet NaN with what fits of the payload
+        const std::uint64_t nan = (significand_ << 1) == 0 ? 0 : ((significand_ << 1) >> 12) | (std::uint64_t{1} << 51);
         return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52) | nan);
     }
-    if (m == 0) return std::bit_cast<double>(sign);
-    int e = field == 0 ? 1 : field;
-    const int z = std::countl_zero(m);
-    m <<= z;
-    e -= z;
+    if (significand_ == 0) return std::bit_cast<double>(sign);
+    const auto [e, m] = Normalize(static_cast<int>(field), significand_);
     const int E = e - kBias;  // value = m / 2^63 × 2^E
     constexpr int kMinNormal = 1 - kDoubleBias;  // E of the smallest normal double
     if (E > kDoubleBias) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
@@ -490,13 +532,11 @@ constexpr Extended::operator double() const noexcept {
     return std::bit_cast<double>(sign | (biased << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
 }
 
-namespace xf::detail {
-
-// Ordinary encodings: zero, subnormal or normal (not a pseudo-denormal).
-constexpr bool IsOrdinary(Extended x) noexcept {
-    const unsigned e = ExponentField(x);
-    return e != 0x7FFF && ((x.Significand() >> 63) != 0) == (e != 0);
+constexpr bool Extended::IsFinite() const noexcept {
+    return xf::detail::Classify(*this) <= xf::detail::Encoding::PseudoDenormal;
 }
+
+namespace xf::detail {
 
 std::partial_ordering CompareUnusual(Extended a, Extended b) noexcept;
 

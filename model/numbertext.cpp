@@ -32,22 +32,19 @@ void SetDecimalSeparator(std::string separator) {
 }
 
 std::string NumberToText(Extended value) {
-    const unsigned field = value.SignExponent() & 0x7FFFu;
-    std::uint64_t m = value.Significand();
+    using namespace xf::detail;
+    const unsigned field = ExponentField(value);
     // Never given one by the program; written so that nothing is lost.
-    if (field == 0x7FFF) return (m << 1) != 0 ? "NAN" : value.SignBit() ? "-INF" : "INF";
+    if (field == kSpecialField) return (value.Significand() << 1) != 0 ? "NAN" : value.SignBit() ? "-INF" : "INF";
     // Zero of either sign and every subnormal are written "0"; the unusual
     // encodings count by their value.
-    int e = field == 0 ? 1 : static_cast<int>(field);
-    if (m == 0) return "0";
-    const int z = std::countl_zero(m);
-    m <<= z;
-    e -= z;
+    if (value.Significand() == 0) return "0";
+    const auto [e, m] = Normalize(static_cast<int>(field), value.Significand());
     if (e < 1) return "0";
 
     // The magnitude to 18 significant digits, correctly rounded: d.ddd…e±x.
     decimal::Digits18 d18;
-    decimal::Digits18Of(Extended::FromBits(static_cast<std::uint16_t>(e), m), d18);
+    decimal::Digits18Of(Pack(false, static_cast<unsigned>(e), m), d18);
     return decimal::GeneralText(d18, value.SignBit(), Separator());
 }
 

@@ -4,7 +4,28 @@
 // space keep it: the window lines them up that way.
 #pragma once
 
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
 namespace texts {
+
+// A message from a text of this catalogue: %1 … %9 replaced by the arguments.
+inline std::string Fill(std::string_view pattern, std::initializer_list<std::string_view> args) {
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' && pattern[i + 1] <= '9') {
+            const auto k = static_cast<std::size_t>(pattern[i + 1] - '1');
+            if (k < args.size()) {
+                out += args.begin()[k];
+                ++i;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
 
 // The window.
 inline constexpr char ApplicationTitle[] = "torvik";  // the caption of every error report
@@ -69,5 +90,9 @@ inline constexpr char SceneTextNotUtf8[] = "%1 の文字列が UTF-8 ではあ�
 inline constexpr char SceneTextTooLongAt[] = "%1 の文字列が %2 文字を超えています (%3 文字)";
 inline constexpr char SceneValueNotFinite[] = "%1 が有限の数ではありません";
 inline constexpr char SceneLabelColumn[] = "番号";  // the row's label column, which has no header
+
+// Pasting into the sheet: the first cell of the block that cannot take text,
+// by its row and column counted from 1 as the sheet shows them.
+inline constexpr char PasteRefused[] = "貼り付けられません: %1 行目 %2 列目のセルには書き込めません";
 
 }  // namespace texts

@@ -53,6 +53,7 @@ public:
         model_->SetEditable(enabled);
         setEnabled(enabled);
     }
+    bool Enabled() const override { return isEnabled(); }
     int ColCount() const { return model_->columnCount(); }
     void SetDefaultColWidth(int width);    // px, without the grid line
     void SetDefaultRowHeight(int height);  // px, without the grid line

@@ -83,7 +83,7 @@ public:
     void SetEnabled(bool enabled) override;
 
     int ColCount() const { return colCount_; }
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const override { return enabled_; }
     std::uint32_t Version() const { return version_; }
     // Whether the user may type into a cell now: SheetCellEditable for this
     // sheet's columns, rows and state.

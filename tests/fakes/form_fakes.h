@@ -31,6 +31,7 @@ public:
     int RowCount() const override { return rows; }
     void SetRowCount(int count) override { rows = count; }
     void SetEnabled(bool on) override { enabled = on; }
+    bool Enabled() const override { return enabled; }
     int rows = 2;
     bool enabled = true;
 };

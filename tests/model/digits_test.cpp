@@ -173,6 +173,28 @@ TEST(DecimalDigits, PowersOfFiveTable) {
     }
 }
 
+// The exact powers of five, entry by entry, against MPFR: 5^k shifted up to
+// 128 significant bits is MPFR's P, and the table ends at the last power below
+// 2^128, whose successor does not fit. The step of the rounded table is the
+// largest power of five below 2^63, which BigUint multiplies by one word.
+TEST(DecimalDigits, ExactPowersOfFiveTable) {
+    using u128 = unsigned __int128;
+    for (int k = 0; k <= decimal::ExactPowerOfFiveMax; ++k) {
+        std::uint64_t high, low;
+        int t;
+        ref::PowerOfFive(k, high, low, t);
+        ASSERT_LE(t, 0) << "5^" << k;
+        const u128 shifted = decimal::ExactPowersOfFive[k] << -t;
+        EXPECT_EQ(static_cast<std::uint64_t>(shifted >> 64), high) << "5^" << k;
+        EXPECT_EQ(static_cast<std::uint64_t>(shifted), low) << "5^" << k;
+        EXPECT_EQ(shifted >> -t, decimal::ExactPowersOfFive[k]) << "5^" << k << " has bits above 2^128";
+    }
+    EXPECT_GT(decimal::ExactPowersOfFive[decimal::ExactPowerOfFiveMax], ~u128{0} / 5);
+    const u128 step = decimal::ExactPowersOfFive[decimal::PowerOfFiveStep];
+    EXPECT_LT(step, u128{1} << 63);
+    EXPECT_GE(step * 5, u128{1} << 63);
+}
+
 // a × b by shift and add on three words, one bit of a at a time.
 decimal::U192 ShiftAndAdd(std::uint64_t a, unsigned __int128 b) {
     std::uint64_t sum[3] = {};

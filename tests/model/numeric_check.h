@@ -1,5 +1,5 @@
-// Small helpers shared by the numeric tests: hex-float printing and reading,
-// bit-for-bit comparison of extended values, neighbours and powers of two,
+// Small helpers shared by the numeric tests: hex-float reading (printing and
+// bit-for-bit comparison are in extended_bits.h), neighbours and powers of two,
 // random extended values, and one check of an error's type and message
 // together. Everything works on the format's fields, so it means the same on
 // every processor.
@@ -19,6 +19,7 @@
 
 #include "errors.h"
 #include "extended.h"
+#include "extended_bits.h"
 
 namespace numcheck {
 
@@ -38,37 +39,6 @@ constexpr Extended SmallestNormal = FromFields(false, 1, kTop);
 constexpr Extended LargestSubnormal = FromFields(false, 0, kTop - 1);
 constexpr Extended SmallestSubnormal = FromFields(false, 0, 1);
 constexpr Extended Infinity = FromFields(false, 0x7FFF, kTop);
-
-// "0x8.p-3" style, as glibc prints a long double with %La: the significand's
-// top four bits, the rest in hexadecimal without trailing zeros, and the
-// exponent of the first digit less 3. Unusual encodings are shown by field.
-inline std::string Hex(Extended v) {
-    const unsigned field = v.SignExponent() & 0x7FFFu;
-    const std::uint64_t m = v.Significand();
-    std::string out = v.SignBit() ? "-" : "";
-    char buf[64];
-    if (field == 0x7FFF) {
-        std::snprintf(buf, sizeof buf, "[7fff:%016llx]", static_cast<unsigned long long>(m));
-        return out + buf;
-    }
-    if (m == 0) return out + "0x0p+0";
-    if (field != 0 && (m >> 63) == 0) {
-        std::snprintf(buf, sizeof buf, "[unnormal %04x:%016llx]", field, static_cast<unsigned long long>(m));
-        return out + buf;
-    }
-    std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(m >> 60));
-    out += buf;
-    std::uint64_t rest = m << 4;
-    if (rest != 0) {
-        out += '.';
-        while (rest != 0) {
-            out += "0123456789abcdef"[rest >> 60];
-            rest <<= 4;
-        }
-    }
-    std::snprintf(buf, sizeof buf, "p%+d", static_cast<int>(field == 0 ? 1 : field) - 16383 - 3);
-    return out + buf;
-}
 
 // Reads a hexadecimal float such as "-0x1.8p-16382" or "0x8.000000000000001p+0"
 // exactly (at most 64 significant bits, normal or subnormal); aborts on
@@ -120,11 +90,6 @@ inline Extended H(std::string_view s) {
 inline Extended Pow2(int k) {
     if (k >= -16382) return FromFields(false, Biased(k), kTop);
     return FromFields(false, 0, std::uint64_t{1} << (k + 16445));
-}
-
-// All 80 bits, the sign of zero included.
-inline bool SameBits(Extended a, Extended b) {
-    return a.SignExponent() == b.SignExponent() && a.Significand() == b.Significand();
 }
 
 inline ::testing::AssertionResult BitsEqual(Extended got, Extended expected) {

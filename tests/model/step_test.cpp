@@ -3,13 +3,15 @@
 // step leaves behind.
 #include <gtest/gtest.h>
 
-
+#include "extended_bits.h"
 #include "fakes.h"
 #include "numbertext.h"
 #include "particleview.h"
 #include "simulation.h"
 
 namespace {
+
+using numcheck::SameBits;
 
 constexpr std::string_view DefaultK0 = "9000000000000000";
 
@@ -43,11 +45,6 @@ protected:
     FakeSheet sheet;
     FakeField field;
 };
-
-// Bitwise equality of two extended values (sign of zero included).
-bool SameBits(Extended a, Extended b) {
-    return a.SignExponent() == b.SignExponent() && a.Significand() == b.Significand();
-}
 
 TEST_F(StepTest, TwoElectronsSideBySideBothHitTheRightWall) {
     Place(100, 100, true);

@@ -1,13 +1,13 @@
 #include "number_table.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 #include <utility>
 
+#include "extended_bits.h"
 #include "form_fakes.h"
 #include "numbertext.h"
 #include "particleview.h"
@@ -15,6 +15,8 @@
 #include "ttimer.h"
 
 namespace {
+
+using numcheck::Fields;
 
 // mt19937_64 gives the same numbers everywhere; its distributions do not, so
 // the table maps the raw numbers itself.
@@ -70,13 +72,6 @@ private:
     std::mt19937_64 engine_;
 };
 
-std::string Hex(Extended x) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04x:%016llx", static_cast<unsigned>(x.SignExponent()),
-                  static_cast<unsigned long long>(x.Significand()));
-    return buffer;
-}
-
 // The result of a computation, or the message of the error it raised.
 std::string Outcome(const std::function<std::string()>& compute) {
     try {
@@ -95,20 +90,20 @@ void Arithmetic(std::ostringstream& out, Random& random) {
         const Extended b = random.Below(4) ? random.Value() : random.AnyBits();
         for (const auto& entry : ops) {
             const Op op = entry.second;
-            out << entry.first << ' ' << Hex(a) << ' ' << Hex(b) << " -> " << Outcome([&] { return Hex(op(a, b)); })
+            out << entry.first << ' ' << Fields(a) << ' ' << Fields(b) << " -> " << Outcome([&] { return Fields(op(a, b)); })
                 << '\n';
         }
-        out << "sqrt " << Hex(a) << " -> " << Outcome([&] { return Hex(xf::Sqrt(a)); }) << '\n';
+        out << "sqrt " << Fields(a) << " -> " << Outcome([&] { return Fields(xf::Sqrt(a)); }) << '\n';
     }
 }
 
 void Force(std::ostringstream& out, Random& random) {
     const auto line = [&out](const Extended (&a)[5]) {
-        out << "force " << Hex(a[0]) << ' ' << Hex(a[1]) << ' ' << Hex(a[2]) << ' ' << Hex(a[3]) << ' ' << Hex(a[4])
+        out << "force " << Fields(a[0]) << ' ' << Fields(a[1]) << ' ' << Fields(a[2]) << ' ' << Fields(a[3]) << ' ' << Fields(a[4])
             << " -> " << Outcome([&] {
                    Extended fx, fy;
                    CalcForce(a[0], a[1], a[2], a[3], a[4], fx, fy);
-                   return Hex(fx) + ' ' + Hex(fy);
+                   return Fields(fx) + ' ' + Fields(fy);
                })
             << '\n';
     };
@@ -130,28 +125,28 @@ void Texts(std::ostringstream& out, Random& random) {
                                  Extended(1e15), Extended(9e15), Extended(1e20)};
     for (const std::string separator : {".", ","}) {
         SetDecimalSeparator(separator);
-        for (const Extended& x : examples) out << "write" << separator << ' ' << Hex(x) << " -> " << NumberToText(x) << '\n';
+        for (const Extended& x : examples) out << "write" << separator << ' ' << Fields(x) << " -> " << NumberToText(x) << '\n';
         for (int i = 0; i < 1500; ++i) {
             const Extended x = random.Value();
-            out << "write" << separator << ' ' << Hex(x) << " -> " << NumberToText(x) << '\n';
+            out << "write" << separator << ' ' << Fields(x) << " -> " << NumberToText(x) << '\n';
         }
         static const char* const texts[] = {"1e5", " 3 ", "+2", "1.5E+3", "1.", ".5", ".", "1e", "1e+", "-0",
                                             "00012", "1e600", "", "1,5", "-", "e5", "0x10", "1.2.3", "+-1", "5d",
                                             "1 000", "\t3", "NAN", "INF", "1e4999", "1e5000", "1e-5000",
                                             "1.60217733E-19", "9.1093897E-31", "1234567890123445", "0,05"};
         for (const char* text : texts)
-            out << "read" << separator << " '" << text << "' -> " << Outcome([&] { return Hex(TextToNumber(text)); })
+            out << "read" << separator << " '" << text << "' -> " << Outcome([&] { return Fields(TextToNumber(text)); })
                 << '\n';
         for (int i = 0; i < 1500; ++i) {
             const std::string text = random.Text();
-            out << "read" << separator << " '" << text << "' -> " << Outcome([&] { return Hex(TextToNumber(text)); })
+            out << "read" << separator << " '" << text << "' -> " << Outcome([&] { return Fields(TextToNumber(text)); })
                 << '\n';
         }
         // Written and read back: the 15-digit value.
         for (int i = 0; i < 500; ++i) {
             const Extended x = random.Value();
             const std::string text = NumberToText(x);
-            out << "again" << separator << ' ' << Hex(x) << " -> " << Outcome([&] { return Hex(TextToNumber(text)); })
+            out << "again" << separator << ' ' << Fields(x) << " -> " << Outcome([&] { return Fields(TextToNumber(text)); })
                 << '\n';
         }
     }
@@ -186,8 +181,8 @@ public:
         }
         for (int i = 0; i < ParticleCount; ++i) {
             const TParticle& p = Particles[i];
-            text += "record " + Hex(p.X) + ' ' + Hex(p.Y) + ' ' + Hex(p.Vx) + ' ' + Hex(p.Vy) + ' ' + Hex(p.Ax) + ' ' +
-                    Hex(p.Ay) + ' ' + Hex(p.NextX) + ' ' + Hex(p.NextY) + ' ' + Hex(p.Charge) + '\n';
+            text += "record " + Fields(p.X) + ' ' + Fields(p.Y) + ' ' + Fields(p.Vx) + ' ' + Fields(p.Vy) + ' ' + Fields(p.Ax) + ' ' +
+                    Fields(p.Ay) + ' ' + Fields(p.NextX) + ' ' + Fields(p.NextY) + ' ' + Fields(p.Charge) + '\n';
         }
         for (const DrawnIcon& d : field.icons)
             text += "icon " + std::to_string(d.x) + ' ' + std::to_string(d.y) +

@@ -1,0 +1,112 @@
+#include "clipboard.h"
+
+namespace {
+
+bool NeedsQuotes(const std::string& text) { return text.find_first_of("\t\r\n\"") != std::string::npos; }
+
+void AppendQuoted(std::string& out, const std::string& text) {
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendEscaped(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+}
+
+}  // namespace
+
+std::string BlockText(const TCellBlock& block) {
+    std::string out;
+    for (const std::vector<std::string>& row : block) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) out += '\t';
+            if (NeedsQuotes(row[c]))
+                AppendQuoted(out, row[c]);
+            else
+                out += row[c];
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string BlockHtml(const TCellBlock& block) {
+    std::string out = "<meta charset=\"utf-8\"><table>";
+    for (const std::vector<std::string>& row : block) {
+        out += "<tr>";
+        for (const std::string& text : row) {
+            out += "<td>";
+            AppendEscaped(out, text);
+            out += "</td>";
+        }
+        out += "</tr>";
+    }
+    out += "</table>";
+    return out;
+}
+
+TCellBlock ReadBlockText(std::string_view text) {
+    TCellBlock block;
+    if (text.empty()) return block;
+    std::vector<std::string> row;
+    std::string cell;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    bool cellStarted = false;  // a quoted cell may be empty
+    auto endCell = [&] {
+        row.push_back(std::move(cell));
+        cell.clear();
+        cellStarted = false;
+    };
+    auto endRow = [&] {
+        endCell();
+        block.push_back(std::move(row));
+        row.clear();
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '"' && cell.empty() && !cellStarted) {
+            // A quoted cell: up to the closing quote, "" standing for one.
+            cellStarted = true;
+            ++i;
+            while (i < n) {
+                if (text[i] == '"') {
+                    if (i + 1 < n && text[i + 1] == '"') {
+                        cell += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                cell += text[i++];
+            }
+            continue;
+        }
+        if (c == '\t') {
+            endCell();
+            ++i;
+        } else if (c == '\n' || (c == '\r' && i + 1 < n && text[i + 1] == '\n')) {
+            endRow();
+            i += c == '\r' ? 2 : 1;
+        } else {
+            cell += c;
+            ++i;
+        }
+    }
+    // A last line without its line end is a row too; a last line end is none.
+    if (!row.empty() || !cell.empty() || cellStarted) endRow();
+    return block;
+}
