@@ -492,9 +492,13 @@ std::string WriteScene(const TScene& scene) {
     return out;
 }
 
+void CheckSceneSize(std::uint64_t bytes) {
+    if (bytes > SceneMaxBytes)
+        throw Exception(texts::Fill(texts::SceneTooLarge, {std::to_string(bytes), Number(SceneMaxBytes)}));
+}
+
 TScene ReadScene(std::string_view text) {
-    if (text.size() > SceneMaxBytes)
-        throw Exception(texts::Fill(texts::SceneTooLarge, {Number(text.size()), Number(SceneMaxBytes)}));
+    CheckSceneSize(text.size());
     if (text.substr(0, Bom.size()) == Bom) text.remove_prefix(Bom.size());
     TSceneReader reader(DecimalSeparator());
     int number = 0;

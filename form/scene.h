@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ struct TScene {
 // current decimal separator are written with "."; record values exactly.
 // Throws Exception (CheckScene) when the scene breaks a limit.
 std::string WriteScene(const TScene& scene);
+
+// Refuses a scene of `bytes` bytes, above SceneMaxBytes, with the reader's
+// message, before any of it is read (a file is refused by its size alone).
+void CheckSceneSize(std::uint64_t bytes);
 
 // The scene a text describes; numbers among its texts take the current decimal
 // separator. All or nothing: a complete scene, or Exception with a message that

@@ -217,11 +217,5 @@ void TWebForm1::RefuseScene(double bytes) {
     // The reader's own message (ReadScene refuses a text by its size before
     // reading any of it), with the file's size.
     if (!(bytes > static_cast<double>(SceneMaxBytes))) return;
-    std::string message = texts::SceneTooLarge;
-    const auto put = [&message](std::string_view mark, const std::string& value) {
-        if (const auto at = message.find(mark); at != std::string::npos) message.replace(at, mark.size(), value);
-    };
-    put("%1", std::to_string(static_cast<unsigned long long>(bytes)));
-    put("%2", std::to_string(SceneMaxBytes));
-    Guarded([&] { throw Exception(message); });
+    Guarded([&] { CheckSceneSize(static_cast<std::uint64_t>(bytes)); });
 }
