@@ -70,4 +70,24 @@ inline constexpr char SceneTextTooLongAt[] = "%1 の文字列が %2 文字を超
 inline constexpr char SceneValueNotFinite[] = "%1 が有限の数ではありません";
 inline constexpr char SceneLabelColumn[] = "番号";  // the row's label column, which has no header
 
+// Scene files on the desktop: the file dialogs, what goes wrong with a file,
+// and the command line (%1 … as above).
+inline constexpr char SceneFileFilter[] = "torvik のシーン (*.torvik)";
+inline constexpr char SceneFileSuffix[] = "torvik";  // without the dot
+inline constexpr char SaveSceneTitle[] = "シーンを保存";
+inline constexpr char OpenSceneTitle[] = "シーンを開く";
+inline constexpr char SceneFileUnreadable[] = "ファイル '%1' を読めません: %2";
+inline constexpr char SceneFileUnwritable[] = "ファイル '%1' に書けません: %2";
+inline constexpr char SceneFileTooLarge[] = "ファイル '%1' はシーンとして大きすぎます (%2 バイト、%3 バイトまで)";
+inline constexpr char CommandUsage[] =
+    "使い方: torvik [ファイル]\n"
+    "\n"
+    "帯電した粒子が平面上で互いに及ぼす力と運動を見せます。\n"
+    "ファイルを指定すると、そのシーン (*.torvik) を開いて始まります。\n"
+    "\n"
+    "  --help     この説明を表示して終わります\n"
+    "  --version  版を表示して終わります\n";
+inline constexpr char CommandUnknownOption[] = "torvik: 分からないオプションです: %1\n'torvik --help' で使い方を表示します\n";
+inline constexpr char CommandTooManyFiles[] = "torvik: ファイルは一つだけ指定できます\n'torvik --help' で使い方を表示します\n";
+
 }  // namespace texts
