@@ -261,7 +261,7 @@ std::string ReadSceneFile(const QString& path) {
     // no further than one byte past the limit.
     if (file.size() > static_cast<qint64>(SceneMaxBytes)) throw tooLarge(file.size());
     const QByteArray bytes = file.read(static_cast<qint64>(SceneMaxBytes) + 1);
-    if (bytes.isNull() && file.error() != QFileDevice::NoError)
+    if (file.error() != QFileDevice::NoError)
         throw Exception(SceneFileMessage(texts::SceneFileUnreadable, path, file.errorString()).toStdString());
     if (bytes.size() > static_cast<qsizetype>(SceneMaxBytes)) throw tooLarge(bytes.size());
     return bytes.toStdString();
