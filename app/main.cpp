@@ -1,11 +1,20 @@
-// Program entry: start-up, the message loop, shutdown, and the last-resort
-// error report. The particle table is built before main runs and destroyed
-// after it returns; the window is destroyed before that.
+// Program entry: the command line, start-up, the message loop, shutdown, and
+// the last-resort error report. The particle table is built before main runs
+// and destroyed after it returns; the window is destroyed before that.
 #include <QApplication>
+#include <QTimer>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "startup.h"
 #include "tapplication.h"
 #include "tqtform1.h"
+
+#ifndef TORVIK_VERSION
+#error "TORVIK_VERSION (the project's version) must be defined by the build"
+#endif
 
 namespace {
 
@@ -24,11 +33,63 @@ public:
     }
 };
 
+std::string Replaced(std::string_view pattern, std::string_view arg) {
+    std::string out(pattern);
+    if (const auto at = out.find("%1"); at != std::string::npos) out.replace(at, 2, arg);
+    return out;
+}
+
+// What the command line asks for: a scene file to open (or none), or an
+// answer printed before any window exists.
+struct TCommandLine {
+    std::optional<std::string> file;
+    std::optional<int> exitCode;  // set: print nothing more, end with this code
+};
+
+// torvik [--help | --version | FILE]; "--" ends the options, so that a file
+// whose name begins with "-" can be opened too. Qt's own options (-platform,
+// -stylesheet …) are unknown options here: Qt never sees them.
+TCommandLine ReadCommandLine(int argc, char* argv[]) {
+    TCommandLine line;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg == "--help") {
+            std::fputs(texts::CommandUsage, stdout);
+            line.exitCode = 0;
+            return line;
+        } else if (options && arg == "--version") {
+            std::printf("torvik %s\n", TORVIK_VERSION);
+            line.exitCode = 0;
+            return line;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            std::fputs(Replaced(texts::CommandUnknownOption, arg).c_str(), stderr);
+            line.exitCode = 2;
+            return line;
+        } else if (line.file) {
+            std::fputs(texts::CommandTooManyFiles, stderr);
+            line.exitCode = 2;
+            return line;
+        } else {
+            line.file = std::string(arg);
+        }
+    }
+    return line;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // The program reads no arguments, and Qt must not act on its own options
-    // either (-reverse, -stylesheet FILE, -platform …): it gets the name alone.
+    // The program reads its arguments itself, before Qt exists; Qt must not
+    // act on its own options (-reverse, -stylesheet FILE, -platform …): it
+    // gets the name alone.
+    const TCommandLine command = ReadCommandLine(argc, argv);
+    if (command.exitCode) {
+        std::fflush(stdout);
+        return *command.exitCode;
+    }
     char name[] = "torvik";
     char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : name, nullptr};
     int qtArgc = 1;
@@ -40,6 +101,12 @@ int main(int argc, char* argv[]) {
             // while it lives; the window, its controls and its timer go first.
             TQtForm1 window;
             window.show();
+            // The scene of the command line opens once the window is up, so
+            // that a report about it stands over the window.
+            if (command.file)
+                QTimer::singleShot(0, &window, [&window, file = QString::fromLocal8Bit(command.file->c_str())] {
+                    window.OpenSceneFile(file);
+                });
             QApplication::exec();
         }
     } catch (const Exception& e) {

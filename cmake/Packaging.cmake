@@ -1,5 +1,6 @@
 # Installs what a desktop needs next to the torvik executable (the menu entry,
-# the AppStream data for software centres, the application icon in four sizes),
+# the AppStream data for software centres, the file type of scene files, the
+# application icon in four sizes),
 # the manual page, the changelog and the copyright, and describes the Debian
 # package that `cpack -G DEB` builds from the install.
 # Included from the top-level CMakeLists.txt when the window is built.
@@ -7,11 +8,15 @@ include(GNUInstallDirs)
 
 set(TORVIK_DESKTOP_FILE ${PROJECT_SOURCE_DIR}/packaging/torvik.desktop)
 set(TORVIK_METAINFO_FILE ${PROJECT_SOURCE_DIR}/packaging/torvik.metainfo.xml)
+set(TORVIK_MIME_FILE ${PROJECT_SOURCE_DIR}/packaging/torvik.xml)
 set(TORVIK_ICON_SOURCE ${PROJECT_SOURCE_DIR}/resources/torvik.xpm)
 set(TORVIK_ICON_SIZES 32 64 128 256)
 
 install(FILES ${TORVIK_DESKTOP_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TORVIK_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Scene files (*.torvik): the desktop's MIME database learns the type from
+# here; the desktop entry names it, so a double click opens the file.
+install(FILES ${TORVIK_MIME_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
 # The icon PNGs are drawn at build time from the same XPM the window uses,
 # enlarged by whole pixels.

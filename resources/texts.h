@@ -94,5 +94,24 @@ inline constexpr char SceneLabelColumn[] = "番号";  // the row's label column,
 // Pasting into the sheet: the first cell of the block that cannot take text,
 // by its row and column counted from 1 as the sheet shows them.
 inline constexpr char PasteRefused[] = "貼り付けられません: %1 行目 %2 列目のセルには書き込めません";
+// Scene files on the desktop: the file dialogs, what goes wrong with a file,
+// and the command line (%1 … as above).
+inline constexpr char SceneFileFilter[] = "torvik のシーン (*.torvik)";
+inline constexpr char SceneFileSuffix[] = "torvik";  // without the dot
+inline constexpr char SaveSceneTitle[] = "シーンを保存";
+inline constexpr char OpenSceneTitle[] = "シーンを開く";
+inline constexpr char SceneFileUnreadable[] = "ファイル '%1' を読めません: %2";
+inline constexpr char SceneFileUnwritable[] = "ファイル '%1' に書けません: %2";
+inline constexpr char SceneFileTooLarge[] = "ファイル '%1' はシーンとして大きすぎます (%2 バイト、%3 バイトまで)";
+inline constexpr char CommandUsage[] =
+    "使い方: torvik [ファイル]\n"
+    "\n"
+    "帯電した粒子が平面上で互いに及ぼす力と運動を見せます。\n"
+    "ファイルを指定すると、そのシーン (*.torvik) を開いて始まります。\n"
+    "\n"
+    "  --help     この説明を表示して終わります\n"
+    "  --version  版を表示して終わります\n";
+inline constexpr char CommandUnknownOption[] = "torvik: 分からないオプションです: %1\n'torvik --help' で使い方を表示します\n";
+inline constexpr char CommandTooManyFiles[] = "torvik: ファイルは一つだけ指定できます\n'torvik --help' で使い方を表示します\n";
 
 }  // namespace texts

@@ -3,7 +3,16 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QUrl>
 #include <QScreen>
 #include <xcb/xcb.h>
 #include <QLocale>
@@ -16,6 +25,7 @@
 
 #include "look.h"
 #include "numbertext.h"
+#include "scene.h"
 #include "tapplication.h"
 
 namespace {
@@ -210,6 +220,124 @@ void TQtForm1::ConnectAfterBuilding() {
         image->setAcceptDrops(true);
     }
     Ticks->OnTick = [this] { Form->Timer1.Tick(); };
+
+    // Scene files: the keys, and drops of a file anywhere on the window.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
+            [this] { SaveSceneAs(); });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this,
+            [this] { OpenSceneFromDialog(); });
+    setAcceptDrops(true);
+}
+
+namespace {
+
+QString SceneFileMessage(const char* pattern, const QString& path, const QString& reason) {
+    return QString::fromUtf8(pattern).arg(QDir::toNativeSeparators(path), reason);
+}
+
+// A dialog for a scene file, where the last one was (the home folder at first).
+void SetUpSceneDialog(QFileDialog& dialog, const QString& last) {
+    dialog.setNameFilter(QString::fromUtf8(texts::SceneFileFilter));
+    dialog.setDefaultSuffix(QString::fromUtf8(texts::SceneFileSuffix));
+    if (last.isEmpty())
+        dialog.setDirectory(QDir::homePath());
+    else
+        dialog.selectFile(last);
+}
+
+}  // namespace
+
+std::string ReadSceneFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception(SceneFileMessage(texts::SceneFileUnreadable, path, file.errorString()).toStdString());
+    const auto tooLarge = [&](qint64 size) {
+        return Exception(QString::fromUtf8(texts::SceneFileTooLarge)
+                             .arg(QDir::toNativeSeparators(path), QString::number(size),
+                                  QString::number(SceneMaxBytes))
+                             .toStdString());
+    };
+    // A file's size is known before it is read; what has none (a pipe) is read
+    // no further than one byte past the limit.
+    if (file.size() > static_cast<qint64>(SceneMaxBytes)) throw tooLarge(file.size());
+    const QByteArray bytes = file.read(static_cast<qint64>(SceneMaxBytes) + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw Exception(SceneFileMessage(texts::SceneFileUnreadable, path, file.errorString()).toStdString());
+    if (bytes.size() > static_cast<qsizetype>(SceneMaxBytes)) throw tooLarge(bytes.size());
+    return bytes.toStdString();
+}
+
+void WriteSceneFile(const QString& path, const std::string& text) {
+    QSaveFile file(path);
+    const auto fail = [&] {
+        return Exception(SceneFileMessage(texts::SceneFileUnwritable, path, file.errorString()).toStdString());
+    };
+    if (!file.open(QIODevice::WriteOnly)) throw fail();
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        const Exception error = fail();
+        file.cancelWriting();
+        throw error;
+    }
+    if (!file.commit()) throw fail();
+}
+
+QString DraggedSceneFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+    const QString path = urls.front().toLocalFile();
+    const QString suffix = QStringLiteral(".") + QString::fromUtf8(texts::SceneFileSuffix);
+    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : QString();
+}
+
+// The scene as it is at the press, saved where the user says.
+void TQtForm1::SaveSceneAs() noexcept {
+    Guarded([&] {
+        std::string text;
+        if (!Form->OnSaveScene(text)) return;  // reported
+        QFileDialog dialog(this, QString::fromUtf8(texts::SaveSceneTitle));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        SetUpSceneDialog(dialog, lastSceneFile_);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        const QString path = dialog.selectedFiles().front();
+        lastSceneFile_ = path;
+        WriteSceneFile(path, text);
+    });
+}
+
+void TQtForm1::OpenSceneFromDialog() noexcept {
+    Guarded([&] {
+        QFileDialog dialog(this, QString::fromUtf8(texts::OpenSceneTitle));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        SetUpSceneDialog(dialog, lastSceneFile_);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        OpenSceneFile(dialog.selectedFiles().front());
+    });
+}
+
+void TQtForm1::OpenSceneFile(const QString& path) noexcept {
+    Guarded([&] {
+        lastSceneFile_ = QFileInfo(path).absoluteFilePath();
+        const std::string text = ReadSceneFile(path);
+        Form->OnOpenScene(text);
+    });
+}
+
+// A drag of one scene file, over any part of the window, is the window's: it
+// is taken before the control under it sees it (a field's particle drag or an
+// input field's text drop carry no such file and go on as before). The file
+// opens once the drop is over, so that a report does not stand in the drag.
+bool TQtForm1::TakeSceneDrop(QEvent* event) {
+    auto* drag = static_cast<QDropEvent*>(event);  // also QDragEnterEvent and QDragMoveEvent
+    const QString path = DraggedSceneFile(drag->mimeData());
+    if (path.isEmpty()) return false;
+    drag->setDropAction(Qt::CopyAction);
+    drag->accept();
+    if (event->type() == QEvent::Drop)
+        QTimer::singleShot(0, this, [this, path] { OpenSceneFile(path); });
+    return true;
 }
 
 void TQtForm1::showEvent(QShowEvent* event) {
@@ -355,6 +483,10 @@ bool TQtForm1::eventFilter(QObject* watched, QEvent* event) {
         break;
     default:
         break;
+    }
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && (widget == this || isAncestorOf(widget)) && TakeSceneDrop(event)) return true;
     }
     if (event->type() == QEvent::KeyPress && IsPlainEnter(static_cast<QKeyEvent*>(event))) {
         // The sheet keeps Enter for its editing, and so do the editors it opens.

@@ -8,8 +8,11 @@
 #include <QAbstractNativeEventFilter>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
+#include <QString>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "tcontrols.h"
 #include "timage.h"
@@ -48,6 +51,16 @@ public:
     TCheckControl& MakeCheckBox(const TControlLayout& layout) override;
     TMenuItemControl& MakeMenuItem(const TMenuItemLayout& layout) override;
 
+    // Scene files. Ctrl+S saves the window's state in a file the user picks,
+    // Ctrl+O opens one, and so does a scene file dropped on the window. What
+    // goes wrong (a file that cannot be written or read, a text that is not a
+    // scene) goes to the standard error report and changes nothing.
+    void SaveSceneAs() noexcept;
+    void OpenSceneFromDialog() noexcept;
+    void OpenSceneFile(const QString& path) noexcept;
+    // The file a save or an open last used: where the next dialog starts.
+    const QString& LastSceneFile() const { return lastSceneFile_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -71,11 +84,23 @@ private:
     static constexpr int FrameLookMs = 30;
     int fitLooks_ = 0;
     void StayOnScreen();
+    bool TakeSceneDrop(QEvent* event);
+    QString lastSceneFile_;
 
     TBitBtn* defaultButton_ = nullptr;  // the layout's default button, if any
     bool outerSizeFitted_ = false;  // the frame has been taken off once
     bool fitQueued_ = false;  // a look at the frame is on its way
 };
+
+// A scene file's text, read whole: throws Exception, naming the file and the
+// reason, when it cannot be read or is larger than a scene may be (which is
+// known before it is read).
+std::string ReadSceneFile(const QString& path);
+// Writes a scene's text to a file, all or nothing (the old file stays as it
+// was when writing fails); throws Exception naming the file and the reason.
+void WriteSceneFile(const QString& path, const std::string& text);
+// The scene file a drag carries: one local file named *.torvik, else empty.
+QString DraggedSceneFile(const QMimeData* data);
 
 // The decimal symbol of the user's regional settings, for number text.
 void ReadDecimalSeparator();

@@ -12,6 +12,7 @@ treats it as a close request, the main window closes and the loop ends.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -129,23 +130,23 @@ class Session:
             time.sleep(0.1)
         raise Failure("openbox did not announce itself within 20 s")
 
-    def launch(self, args=(), stdout=None, stderr=subprocess.STDOUT):
-        """Starts the program and finds its main window by its caption. Its output goes to
-        the session's log unless files are given for it."""
+    def launch(self, args=(), stdout=None, stderr=subprocess.STDOUT, caption=None):
+        """Starts the program and finds its main window by its caption (the layout's, unless
+        another is given). Its output goes to the session's log unless files are given for it."""
         if stdout is None:
             self.logs.append(open(os.path.join(self.artefacts, f"{self.name}-torvik.log"), "w"))
             stdout = self.logs[-1]
         self.program = subprocess.Popen([self.binary, *args], env=self.env, stdout=stdout, stderr=stderr)
-        self.window = self.wait_for_window("^" + FORM.caption + "$")
+        self.window = self.wait_for_window("^" + re.escape(caption or FORM.caption) + "$")
 
     def wait_painted(self):
         """The client area is filled in by the first paint: waits until the icons show."""
         self.poll(lambda s: icon_at(s, FORM.Image1, self.positron), "the window is painted")
 
-    def start_program(self, args=()):
+    def start_program(self, args=(), caption=None):
         """Starts the program and waits until its window stands where the layout puts it
         and is painted."""
-        self.launch(args)
+        self.launch(args, caption=caption)
         if self.wm:
             # Framed by the window manager, the window takes its size once it knows the frame.
             end = time.monotonic() + 10

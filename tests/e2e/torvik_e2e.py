@@ -13,11 +13,12 @@ This file runs the tests; the rest is split by concern: layout.py (the layout),
 x11.py (libX11), screen.py (screenshots, pictures, checks), oracle.py (the
 physics computed independently), session.py (X server, window manager,
 program, input, reports, clipboard), pace.py (steps at a person's pace,
-measured), window_tests.py and wm_tests.py (the tests).
+measured), window_tests.py, scene_tests.py and wm_tests.py (the tests).
 
 Usage: torvik_e2e.py --binary PATH [--resources DIR] [--artefacts DIR] TEST...
 Tests: start_and_close drag_and_step bad_dt_reports clear_by_menu
-       close_while_running command_line_ignored, and under the openbox window
+       close_while_running scene_on_command_line command_line_answers (which
+       starts no X server: it runs the program without a display), and under the openbox window
        manager (as users have one) wm_window wm_tab_from_editor wm_long_reports
        wm_calm_failing_run wm_scaled_on_screen; or "all". Logs of the server,
 the window manager and the program, and the screenshot of each failed check,
@@ -30,6 +31,7 @@ import sys
 import tempfile
 import time
 
+import scene_tests
 import window_tests
 import wm_tests
 from failure import Failure
@@ -43,7 +45,8 @@ TESTS = {
     "bad_dt_reports": window_tests.test_bad_dt_reports,
     "clear_by_menu": window_tests.test_clear_by_menu,
     "close_while_running": window_tests.test_close_while_running,
-    "command_line_ignored": window_tests.test_command_line_ignored,
+    "scene_on_command_line": scene_tests.test_scene_on_command_line,
+    "command_line_answers": scene_tests.test_command_line_answers,
     "wm_window": wm_tests.test_wm_window,
     "wm_tab_from_editor": wm_tests.test_wm_tab_from_editor,
     "wm_long_reports": wm_tests.test_wm_long_reports,
@@ -60,11 +63,15 @@ def run(name, binary, artefacts, pictures):
     session.positron, session.electron = pictures
     started = time.monotonic()
     try:
-        session.start_server()
-        if not scaled:  # that test starts the program itself: nothing stands where the layout says
-            session.start_program(window_tests.qt_options(artefacts) if name == "command_line_ignored" else ())
+        if name != "command_line_answers":  # that one runs the program without a display
+            session.start_server()
+        if not scaled and name != "command_line_answers":  # scaled: nothing stands where the layout says
+            if name == "scene_on_command_line":
+                session.start_program(scene_tests.scene_args(artefacts), caption=scene_tests.SCENE_CAPTION)
+            else:
+                session.start_program()
         TESTS[name](session)
-        if session.program.poll() is None:
+        if session.program is not None and session.program.poll() is None:
             # Still running: it must still close cleanly.
             session.close_window()
             code = session.wait_exit()

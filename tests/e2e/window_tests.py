@@ -1,10 +1,9 @@
 """The window without a window manager: what it shows at start, drags and one step
-against the oracle, reports of a bad dt, the pop-up menu, closing while it runs,
-and Qt's own command-line options left unused. Each test gets a Session whose
-program has started (test_command_line_ignored's with qt_options()).
+against the oracle, reports of a bad dt, the pop-up menu, closing while it runs.
+Each test gets a Session whose program has started. (Qt's own command-line options
+are refused before Qt exists: scene_tests.test_command_line_answers.)
 """
 
-import os
 import time
 
 from layout import FORM, ICON
@@ -169,27 +168,3 @@ def test_close_while_running(s):
     s.close_window()
     code = s.wait_exit()
     expect(code == 0, f"exit code {code} after closing the window while running")
-
-
-def test_command_line_ignored(s):
-    """Started with Qt's own options: none of them acts (they would mirror the window,
-    paint it red, keep it off the X server or rename it)."""
-    shot = s.shot()  # start_program found the window on X, at its place, titled as designed
-    expect(s.title() == FORM.caption, f"title {s.title()!r}")
-    background = window_colour(shot)
-    expect(background != (255, 0, 0), "the style sheet given on the command line was applied", shot)
-    # Left to right: the sheet's fixed column stands at its left, a value cell right of it.
-    fixed, value = shot.at(*FORM.cell_centre(0, 1)), shot.at(*FORM.cell_centre(8, 1))
-    expect(fixed == background and value == (255, 255, 255),
-           f"the sheet is mirrored: fixed column {hexcolour(fixed)}, last column {hexcolour(value)}", shot)
-    problem = icon_at(shot, FORM.Image2, s.electron)
-    expect(problem is None, f"the electron icon is not at its place: {problem}", shot)
-
-
-def qt_options(artefacts):
-    """Options Qt would act on, were they given to it: mirror, restyle, hide, rename."""
-    sheet = os.path.join(artefacts, "red.qss")
-    with open(sheet, "w") as f:
-        f.write("QWidget { background-color: #FF0000; }\n")
-    return ["-reverse", "-stylesheet", sheet, "-platform", "offscreen", "-qwindowtitle", "x",
-            "-geometry", "300x200+0+0"]

@@ -6,9 +6,14 @@
       unpacks it into <work-dir>/root.
   check_deb.py contents <work-dir> <size>...
       The package holds the executable, the desktop entry, the AppStream data,
-      an icon at each size, the compressed manual page and changelog and the
+      the file type of scene files, an icon at each size, the compressed manual page and changelog and the
       copyright, and nothing outside /usr/bin and /usr/share; the changelog's
       latest entry is the package's version.
+  check_deb.py mime <work-dir>
+      The packaged file type of scene files: update-mime-database takes it
+      without a complaint and matches *.torvik (by name, and by content) to
+      application/x-torvik-scene, whose comment is in English and Japanese;
+      the desktop entry names the type and passes the file on (Exec ... %f).
   check_deb.py depends <work-dir> <package>...
       The Depends field names each given package.
   check_deb.py icons <work-dir> <source.xpm> <size>...
@@ -82,6 +87,7 @@ def contents(work, sizes):
         "usr/bin/torvik",
         "usr/share/applications/torvik.desktop",
         "usr/share/metainfo/torvik.metainfo.xml",
+        "usr/share/mime/packages/torvik.xml",
     }
     wanted |= {"usr/share/icons/hicolor/%sx%s/apps/torvik.png" % (s, s) for s in sizes}
     wanted |= {"usr/share/man/man1/torvik.1.gz", "usr/share/doc/torvik/changelog.gz",
@@ -103,6 +109,49 @@ def contents(work, sizes):
     if latest != version:
         fail("the changelog's latest entry is %s, the package is %s" % (latest, version))
     print("changelog: latest entry %s" % latest)
+
+
+SCENE_TYPE = "application/x-torvik-scene"
+
+
+def mime(work):
+    import tempfile
+    import xml.etree.ElementTree as ET
+    root = os.path.join(work, "root")
+    source = os.path.join(root, "usr/share/mime/packages/torvik.xml")
+    ns = "{http://www.freedesktop.org/standards/shared-mime-info}"
+    types = ET.parse(source).getroot().findall(ns + "mime-type")
+    if [t.get("type") for t in types] != [SCENE_TYPE]:
+        fail("%s defines %s, not %s alone" % (source, [t.get("type") for t in types], SCENE_TYPE))
+    lang = "{http://www.w3.org/XML/1998/namespace}lang"
+    comments = {c.get(lang): c.text for c in types[0].findall(ns + "comment")}
+    if not comments.get(None) or not comments.get("ja"):
+        fail("the type's comment lacks English or Japanese: %s" % comments)
+    with tempfile.TemporaryDirectory() as db:
+        os.makedirs(os.path.join(db, "packages"))
+        shutil.copy(source, os.path.join(db, "packages"))
+        result = subprocess.run(["update-mime-database", "-V", db], capture_output=True, text=True)
+        complaints = [l for l in (result.stdout + result.stderr).splitlines()
+                      if re.search(r"(?i)error|warning|invalid|unknown", l)]
+        if result.returncode != 0 or complaints:
+            fail("update-mime-database: exit %d\n%s" % (result.returncode, result.stdout + result.stderr))
+        with open(os.path.join(db, "globs2")) as f:
+            globs = f.read()
+        if not re.search(r"^\d+:%s:\*\.torvik$" % re.escape(SCENE_TYPE), globs, re.M):
+            fail("globs2 does not map *.torvik to %s:\n%s" % (SCENE_TYPE, globs))
+        with open(os.path.join(db, "magic"), "rb") as f:
+            magic = f.read()
+        if SCENE_TYPE.encode() not in magic or b"torvik-scene " not in magic:
+            fail("the content rule (a first line 'torvik-scene ...') is missing from the magic database")
+    print("%s: *.torvik and 'torvik-scene ' -> %s; %s" % (source, SCENE_TYPE, comments))
+    desktop = os.path.join(root, "usr/share/applications/torvik.desktop")
+    with open(desktop, encoding="utf-8") as f:
+        entry = dict(l.rstrip("\n").split("=", 1) for l in f if "=" in l and not l.startswith("#"))
+    if SCENE_TYPE not in entry.get("MimeType", "").split(";"):
+        fail("%s: MimeType=%s does not name %s" % (desktop, entry.get("MimeType"), SCENE_TYPE))
+    if entry.get("Exec") != "torvik %f":
+        fail("%s: Exec=%s, not 'torvik %%f'" % (desktop, entry.get("Exec")))
+    print("%s: MimeType=%s Exec=%s" % (desktop, entry["MimeType"], entry["Exec"]))
 
 
 def depends(work, packages):
@@ -312,6 +361,8 @@ def main(argv):
         build(*args)
     elif command == "contents" and len(args) >= 1:
         contents(args[0], args[1:])
+    elif command == "mime" and len(args) == 1:
+        mime(args[0])
     elif command == "depends" and len(args) >= 1:
         depends(args[0], args[1:])
     elif command == "icons" and len(args) >= 2:
