@@ -33,12 +33,6 @@ public:
     }
 };
 
-std::string Replaced(std::string_view pattern, std::string_view arg) {
-    std::string out(pattern);
-    if (const auto at = out.find("%1"); at != std::string::npos) out.replace(at, 2, arg);
-    return out;
-}
-
 // What the command line asks for: a scene file to open (or none), or an
 // answer printed before any window exists.
 struct TCommandLine {
@@ -65,7 +59,7 @@ TCommandLine ReadCommandLine(int argc, char* argv[]) {
             line.exitCode = 0;
             return line;
         } else if (options && arg.size() > 1 && arg[0] == '-') {
-            std::fputs(Replaced(texts::CommandUnknownOption, arg).c_str(), stderr);
+            std::fputs(texts::Fill(texts::CommandUnknownOption, {arg}).c_str(), stderr);
             line.exitCode = 2;
             return line;
         } else if (line.file) {
