@@ -29,7 +29,7 @@ std::string Difference(const TScene& a, const TScene& b) {
                                                &TParticle::Charge, &TParticle::Mass};
         for (const auto v : values)
             if (!fuzz::SameBits(p.*v, q.*v))
-                return "particle " + std::to_string(i) + " value " + fuzz::Hex(p.*v) + " / " + fuzz::Hex(q.*v);
+                return "particle " + std::to_string(i) + " value " + fuzz::Fields(p.*v) + " / " + fuzz::Fields(q.*v);
         for (int c = 0; c < SheetColCount; ++c)
             if (a.particles[i].row[c] != b.particles[i].row[c])
                 return "particle " + std::to_string(i) + " column " + std::to_string(c) + " " +
