@@ -91,6 +91,9 @@ protected:
     QTemporaryDir dir_;
 };
 
+// Under qemu-user Qt's file dialog hangs in its first layout, as its item
+// views do there: the arm64 build leaves these tests out.
+#ifndef TORVIK_WITHOUT_FILE_DIALOG_TESTS
 TEST_F(SceneFileTest, CtrlSSavesTheSceneThatCtrlOOpensToTheSameState) {
     PrepareLesson();
     const std::string saved = Scene();
@@ -163,6 +166,7 @@ TEST_F(SceneFileTest, CtrlOOfAFileThatIsNoSceneReportsItAndChangesNothing) {
         EXPECT_EQ(form().Caption(), QString::fromUtf8(texts::CountPrefix) + "2") << c.name;
     }
 }
+#endif
 
 TEST_F(SceneFileTest, FilesThatCannotBeReadOrWrittenAreReportedWithTheReason) {
     const QString missing = Path("missing.torvik");
