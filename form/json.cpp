@@ -11,6 +11,8 @@ const TJson& NullValue() {
     return null;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, unsigned long c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -28,8 +30,6 @@ void AppendUtf8(std::string& out, unsigned long c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-}  // namespace
 
 class TJson::TReader {
 public:

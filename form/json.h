@@ -37,3 +37,6 @@ private:
     std::vector<TJson> array_;
     std::map<std::string, TJson> object_;
 };
+
+// Appends the character with code point `c` to `out` in UTF-8.
+void AppendUtf8(std::string& out, unsigned long c);

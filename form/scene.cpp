@@ -9,6 +9,7 @@
 
 #include "decimal_digits.h"
 #include "errors.h"
+#include "json.h"
 #include "numbertext.h"
 #include "texts.h"
 
@@ -192,12 +193,7 @@ std::string Unescape(std::string_view raw, int line) {
             const int low = i + 3 < raw.size() ? HexValue(raw[i + 3]) : -1;
             if (high < 0 || low < 0) FailAt(line, texts::Fill(texts::SceneBadEscape, {Chars(raw, i, 4)}));
             const auto code = static_cast<unsigned>(high * 16 + low);
-            if (code < 0x80) {
-                out += static_cast<char>(code);
-            } else {
-                out += static_cast<char>(0xC0 | (code >> 6));
-                out += static_cast<char>(0x80 | (code & 0x3F));
-            }
+            AppendUtf8(out, code);
             i += 2;
             break;
         }
