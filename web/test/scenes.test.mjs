@@ -204,6 +204,11 @@ test('Ctrl+S saves torvik.torvik, which Ctrl+O and a dropped file open to the sa
   // Ctrl+O in a fresh page: the browser's file chooser, for .torvik files.
   const other = await served.open();
   const opw = other.native;
+  // A person's page has had the pointer in it: the browser shows a file
+  // chooser only to a page the user has acted in, and a fresh headless tab
+  // sometimes counts the key alone as no such act.
+  await opw.bringToFront();
+  await opw.click('#titlebar');
   const [chooser] = await Promise.all([opw.waitForEvent('filechooser'), other.press('Control+o')]);
   assert.equal(await opw.evaluate(() => document.getElementById('sceneOpen').accept), '.torvik');
   await chooser.setFiles(path);
