@@ -7,8 +7,10 @@
 //   startup   navigation to a usable window / navigation to the load of a
 //             static page with the same window and images, and the first
 //             paint with text (the window's frame) / the static page's
+//   lighthouse Lighthouse's scores and figures, mobile and desktop profiles,
+//             the site served with gzip (median of 3 runs each; web/test/lighthouse.mjs)
 //
-//   node bench/web/web_bench.mjs [step|ticks|transfer|startup]...
+//   node bench/web/web_bench.mjs [step|ticks|transfer|startup|lighthouse]...
 // Needs build/wasm (scripts/web.sh --build) and build/default's number_table.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -18,6 +20,7 @@ import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { centre, click, fill, point } from '../../web/test/driver.mjs';
 import { engines } from '../../web/test/engines.mjs';
+import { runLighthouse } from '../../web/test/lighthouse.mjs';
 import { nativeBuild, root, serve, site } from '../../web/test/support.mjs';
 
 const which = process.argv.slice(2);
@@ -148,5 +151,30 @@ if (wanted('startup')) {
     await ours.stop();
     await plain.stop();
     rmSync(staticSite, { recursive: true, force: true });
+  }
+}
+
+if (wanted('lighthouse')) {
+  const server = await serve(site, { gzip: true });
+  const runs = 3;
+  try {
+    for (const profile of ['mobile', 'desktop']) {
+      const results = [];
+      for (let run = 0; run < runs; ++run) results.push(await runLighthouse(server.url, profile));
+      const m = (key) => median(results.map((r) => r[key]));
+      const all = (key) => results.map((r) => r[key]).join(', ');
+      report(`lighthouse ${profile}: performance (median of ${runs}: ${all('performance')})`, String(m('performance')), '100');
+      report(`lighthouse ${profile}: accessibility`, String(m('accessibility')), '100');
+      report(`lighthouse ${profile}: best practices`, String(m('bestPractices')), '100');
+      report(`lighthouse ${profile}: first contentful paint (ms)`, m('fcp').toFixed(0), profile === 'mobile' ? '≤ 1000' : '');
+      report(`lighthouse ${profile}: largest contentful paint (ms)`, m('lcp').toFixed(0), profile === 'mobile' ? '≤ 1500' : '');
+      report(`lighthouse ${profile}: total blocking time (ms)`, m('tbt').toFixed(0), profile === 'mobile' ? '≤ 60' : '');
+      report(`lighthouse ${profile}: cumulative layout shift`, m('cls').toFixed(3), '0');
+      console.log(`  largest contentful paint: ${[...new Set(results.map((r) => r.lcpElement))].join(' | ')}`);
+      const failed = [...new Set(results.flatMap((r) => r.failed))];
+      if (failed.length) console.log(`  audits failed in some run: ${failed.join(', ')}`);
+    }
+  } finally {
+    await server.stop();
   }
 }
