@@ -137,8 +137,9 @@ if (compiling) {
   window.torvikCompiling = compiling;
 }
 
-// The frame at the place and size of the window to come, until the window
-// comes (main.js then keeps the window fitted).
+// The frame stands at the place and size of the window to come from the
+// first paint (fit.js); it stays there while the room changes, until the
+// window comes (main.js then keeps the window fitted).
 let fitWhileLoading = null;
 import('./scaling.js').then(({ fit }) => {
   if (!byId('loading')) return;

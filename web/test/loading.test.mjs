@@ -122,7 +122,7 @@ const failures = [
    'network', /読み込めませんでした.*接続を確かめて/s, true],
   ['the page\'s bundled scripts gone', (p) => p.route('**/main.js', (r) => r.abort('connectionreset')),
    'network', /読み込めませんでした.*接続を確かめて/s, true],
-  ['a module the first script shares with them gone', (p) => p.route('**/dom.js', (r) => r.abort('connectionreset')),
+  ['a module the first script shares with them gone', (p) => p.route('**/scaling.js', (r) => r.abort('connectionreset')),
    'network', /読み込めませんでした.*接続を確かめて/s, true],
   ['a browser without WebAssembly', (p) => p.addInitScript(() => { delete globalThis.WebAssembly; }),
    'webassembly', /このブラウザーではトルヴィクを動かせません.*WebAssembly が使えない.*新しい版の/s, false],

@@ -1,5 +1,6 @@
 // Puts the page's folder together after the module is linked: copies the
-// static files (the page, its style, the first script), bundles the script
+// static files (the page, the first script), puts the style and the script
+// that places the window's frame inline into the page, bundles the script
 // modules from main.js into one (Debian's esbuild), draws the
 // home-screen icons from the program's icon (its pixels come from the module,
 // as the page's pictures do; ImageMagick writes them as PNG), and writes the
@@ -32,12 +33,17 @@ const first = 'loading.js';
 const sharedWithFirst = importsOf(esbuild, join(source, first));
 const isModule = (name) => name.endsWith('.js');
 const ownFiles = (name) => !isModule(name) || name === first || sharedWithFirst.includes(name);
+// Inline in index.html: what the first paint needs, so that it waits for no
+// other file (a slow line's bandwidth goes to the module as soon as the page
+// has been shown).
+const inlineStyle = 'torvik.css';
+const inlineScript = 'fit.js';
 
 const linkerFiles = ['torvik.js', 'torvik.wasm'];
 const iconSizes = [192, 512];
 const pageFiles = new Set(linkerFiles.concat(iconSizes.map((size) => `icon-${size}.png`), 'sw.js', entry));
 for (const name of readdirSync(source)) {
-  if (name.endsWith('.in') || !ownFiles(name)) continue;
+  if (name.endsWith('.in') || name === inlineStyle || !ownFiles(name)) continue;
   copyFileSync(join(source, name), join(site, name));
   pageFiles.add(name);
 }
@@ -47,11 +53,28 @@ for (const name of readdirSync(site)) if (!pageFiles.has(name)) rmSync(join(site
 
 // The page asks for the modules the first script and the bundle share while
 // it loads them, not after.
-const page = readFileSync(join(site, 'index.html'), 'utf8');
+let page = readFileSync(join(site, 'index.html'), 'utf8');
 const marker = /^<!-- modulepreload: .* -->$/m;
 if (!marker.test(page)) throw new Error('index.html: no modulepreload marker');
-writeFileSync(join(site, 'index.html'),
-              page.replace(marker, sharedWithFirst.map((n) => `<link rel="modulepreload" href="${n}">`).join('\n')));
+page = page.replace(marker, sharedWithFirst.map((n) => `<link rel="modulepreload" href="${n}">`).join('\n'));
+
+// The style and the placing script inline, each allowed by its hash in the
+// content security policy, which allows no other inline style or script.
+// An inline element ends at the first "</style" or "</script" whatever it
+// stands in, and "<!--" changes how the rest of a script is read.
+const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
+function putInline(text, name, element, directive) {
+  if (/<\/script|<!--|<\/style/i.test(text)) throw new Error(`${name} cannot stand inline`);
+  const reference = element === 'style' ? `<link rel="stylesheet" href="${name}">` : `<script src="${name}"></script>`;
+  if (!page.includes(reference)) throw new Error(`index.html: no ${reference}`);
+  page = page.replace(reference, () => `<${element}>${text}</${element}>`);
+  const policy = new RegExp(`(<meta http-equiv="Content-Security-Policy" content="[^"]*\\b${directive} )'self'`);
+  if (!policy.test(page)) throw new Error(`index.html: no ${directive} 'self' in the content security policy`);
+  page = page.replace(policy, (_, before) => `${before}${element === 'style' ? '' : "'self' "}${hash(text)}`);
+}
+putInline(readFileSync(join(source, inlineStyle), 'utf8'), inlineStyle, 'style', 'style-src');
+putInline(readFileSync(join(source, inlineScript), 'utf8'), inlineScript, 'script', 'script-src');
+writeFileSync(join(site, 'index.html'), page);
 
 // PNG, 8-bit RGBA, with no time or other chunk that would make the same
 // pixels give other bytes (and so another version of the cache).
@@ -92,9 +115,9 @@ const windowColor = [1, 3, 5].map((i) => parseInt(module.WindowColor.slice(i, i 
 for (const size of iconSizes) writePng(join(site, `icon-${size}.png`), size, size, scaled(icon, size, windowColor));
 
 const files = readdirSync(site).filter((n) => n !== 'sw.js').sort();
-const hash = createHash('sha256');
-for (const name of files) hash.update(name).update(readFileSync(join(site, name)));
-const version = hash.digest('hex').slice(0, 16);
+const digest = createHash('sha256');
+for (const name of files) digest.update(name).update(readFileSync(join(site, name)));
+const version = digest.digest('hex').slice(0, 16);
 const list = ['./'].concat(files.filter((n) => n !== 'index.html'), ['index.html']);
 const worker = readFileSync(join(source, 'sw.js.in'), 'utf8')
   .replace('@VERSION@', version)

@@ -33,7 +33,14 @@ if (!site || !esbuild || !output) {
 const served = readFileSync(join(site, 'index.html'), 'utf8');
 const parts = /^([\s\S]*?\n)<\/head>\n([\s\S]*?\n)<\/body>\n<\/html>\n?$/.exec(served);
 if (!parts) throw new Error('index.html: not a head and a body, each closed on a line of its own');
-const inside = new Set(['torvik.css', 'icon-192.png', 'torvik.js', 'torvik.wasm', 'manifest.webmanifest',
+// The served page has its style inline in its head (web/tools/finish_site.mjs):
+// this page puts it in its own place.
+const styles = [...parts[1].matchAll(/<style>([\s\S]*?)<\/style>\n?/g)];
+if (styles.length !== 1) throw new Error(`index.html: ${styles.length} style elements in its head, not one`);
+parts[1] = parts[1].replace(styles[0][0], '');
+// Its body's inline scripts stay in the body, allowed by their hashes as this page's own are.
+const bodyScripts = [...parts[2].matchAll(/<script>([\s\S]*?)<\/script>/g)].map((m) => m[1]);
+const inside = new Set(['icon-192.png', 'torvik.js', 'torvik.wasm', 'manifest.webmanifest',
                         'main.js', ...importsOf(esbuild, join(site, 'main.js'))]);
 const head = parts[1].split('\n').filter((line) => {
   if (/<meta http-equiv="Content-Security-Policy"/.test(line) || /^<!--.*-->$/.test(line)) return false;
@@ -57,11 +64,11 @@ const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').dige
 const wasm = readFileSync(join(site, 'torvik.wasm')).toString('base64');
 const torvikJs = inline(`var torvikWasm = "${wasm}";\n` + readFileSync(join(site, 'torvik.js'), 'utf8'), 'torvik.js');
 const modules = inline(bundled, 'the bundled modules');
-const style = inline(readFileSync(join(site, 'torvik.css'), 'utf8'), 'torvik.css');
+const style = inline(styles[0][1], 'the style');
 const values = {
   HEAD: head,
   BODY: parts[2].replace(/\n$/, ''),
-  SCRIPT_HASHES: [torvikJs, modules].map(hash).join(' '),
+  SCRIPT_HASHES: [...bodyScripts, torvikJs, modules].map(hash).join(' '),
   STYLE_HASH: hash(style),
   ICON: 'data:image/png;base64,' + readFileSync(join(site, 'icon-192.png')).toString('base64'),
   STYLE: style,
