@@ -10,6 +10,8 @@
 #include <emscripten/val.h>
 
 #include <memory>
+#include <string_view>
+#include <type_traits>
 
 #include "look.h"
 #include "numbertext.h"
@@ -94,62 +96,124 @@ val Glyph(int index) {
     return PictureValue(ButtonGlyph(WindowPicture(button.Glyph), button.NumGlyphs, index));
 }
 
+// JSON text, written a field at a time: the layout goes to the page as one
+// string that the page's JSON.parse reads, not as an object built property
+// by property (hundreds of calls between the module and the page, which on
+// a slow phone held the page's start for tens of milliseconds).
+class TJsonWriter {
+public:
+    void Open(char bracket) { Separate(); Out += bracket; First = true; }
+    void Close(char bracket) { Out += bracket; First = false; }
+    void Key(const char* key) {
+        Separate();
+        Quote(key);
+        Out += ':';
+        First = true;
+    }
+    void String(std::string_view text) {
+        Separate();
+        Quote(text);
+    }
+    void Number(int n) { Separate(); Out += std::to_string(n); }
+    void Bool(bool b) { Separate(); Out += b ? "true" : "false"; }
+    template <typename T> void Field(const char* key, const T& value) {
+        Key(key);
+        if constexpr (std::is_same_v<T, bool>) Bool(value);
+        else if constexpr (std::is_integral_v<T>) Number(value);
+        else String(value);
+    }
+    std::string Out;
+
+private:
+    void Separate() {
+        if (!First) Out += ',';
+        First = false;
+    }
+    void Quote(std::string_view text) {
+        Out += '"';
+        for (const char ch : text) {
+            const auto byte = static_cast<unsigned char>(ch);
+            if (ch == '"' || ch == '\\') {
+                Out += '\\';
+                Out += ch;
+            } else if (byte < 0x20) {
+                static const char Hex[] = "0123456789abcdef";
+                Out += "\\u00";
+                Out += Hex[byte >> 4];
+                Out += Hex[byte & 0xF];
+            } else {
+                Out += ch;  // UTF-8 as it is
+            }
+        }
+        Out += '"';
+    }
+    bool First = true;
+};
+
 // The layout as the page builds its elements from it, with the texts as the
 // user sees them (default numbers with the decimal symbol in use, the hint
 // each control shows). A control's kind is a TControlKind value; the page
 // builds the element for it.
 val Layout() {
     const TLayout& layout = Unit1Layout();
-    val out = val::object();
-    out.set("width", layout.Bounds.Width);
-    out.set("height", layout.Bounds.Height);
-    out.set("clientMinWidth", ClientMinWidth);
-    out.set("clientMinHeight", ClientMinHeight);
-    out.set("hintShowMs", HintShowMs);
-    out.set("hintHideMs", HintHideMs);
-    val controls = val::array();
+    TJsonWriter json;
+    json.Open('{');
+    json.Field("width", layout.Bounds.Width);
+    json.Field("height", layout.Bounds.Height);
+    json.Field("clientMinWidth", ClientMinWidth);
+    json.Field("clientMinHeight", ClientMinHeight);
+    json.Field("hintShowMs", HintShowMs);
+    json.Field("hintHideMs", HintHideMs);
+    json.Key("controls");
+    json.Open('[');
     for (const TControlLayout& c : layout.Controls) {
-        val control = val::object();
-        control.set("name", c.Name);
-        control.set("kind", c.Kind);
-        control.set("left", c.Bounds.Left);
-        control.set("top", c.Bounds.Top);
-        control.set("width", c.Bounds.Width);
-        control.set("height", c.Bounds.Height);
-        control.set("caption", c.Caption);
-        control.set("ownHint", c.Hint);
-        control.set("accessibleName", layout.AccessibleName(c.Name));
-        control.set("focusControl", c.FocusControl);
-        control.set("text", TForm1::DefaultText(c));
-        control.set("picture", c.Picture);
-        control.set("numGlyphs", c.NumGlyphs);
-        control.set("dragAutomatic", c.DragAutomatic);
-        control.set("checked", c.Checked);
-        control.set("colCount", c.ColCount);
-        control.set("rowCount", c.RowCount);
-        control.set("colWidth", c.DefaultColWidth);
-        controls.call<void>("push", control);
+        json.Open('{');
+        json.Field("name", c.Name);
+        json.Field("left", c.Bounds.Left);
+        json.Field("top", c.Bounds.Top);
+        json.Field("width", c.Bounds.Width);
+        json.Field("height", c.Bounds.Height);
+        json.Field("caption", c.Caption);
+        json.Field("ownHint", c.Hint);
+        json.Field("accessibleName", layout.AccessibleName(c.Name));
+        json.Field("focusControl", c.FocusControl);
+        json.Field("text", TForm1::DefaultText(c));
+        json.Field("picture", c.Picture);
+        json.Field("numGlyphs", c.NumGlyphs);
+        json.Field("dragAutomatic", c.DragAutomatic);
+        json.Field("checked", c.Checked);
+        json.Field("colCount", c.ColCount);
+        json.Field("rowCount", c.RowCount);
+        json.Field("colWidth", c.DefaultColWidth);
+        json.Close('}');
     }
-    out.set("controls", controls);
+    json.Close(']');
     // The window's own order (the layout's, then the icons), the one the page follows.
-    val tabOrder = val::array();
-    for (const std::string& name : TForm1::TabOrder()) tabOrder.call<void>("push", name);
-    out.set("tabOrder", tabOrder);
-    val menu = val::array();
+    json.Key("tabOrder");
+    json.Open('[');
+    for (const std::string& name : TForm1::TabOrder()) json.String(name);
+    json.Close(']');
+    json.Key("menu");
+    json.Open('[');
     for (const TMenuItemLayout& item : layout.PopupControll) {
-        val entry = val::object();
-        entry.set("name", item.Name);
+        json.Open('{');
+        json.Field("name", item.Name);
         // The caption around its underlined letter, which chooses the item as `key`.
         const TAcceleratedCaption caption = SplitAccelerator(item.Caption);
-        entry.set("before", caption.Before);
-        entry.set("letter", caption.Letter);
-        entry.set("after", caption.After);
-        entry.set("key", caption.Key);
-        entry.set("enabled", item.Enabled);
-        entry.set("separator", item.Separator());
-        menu.call<void>("push", entry);
+        json.Field("before", caption.Before);
+        json.Field("letter", caption.Letter);
+        json.Field("after", caption.After);
+        json.Field("key", caption.Key);
+        json.Field("enabled", item.Enabled);
+        json.Field("separator", item.Separator());
+        json.Close('}');
     }
-    out.set("menu", menu);
+    json.Close(']');
+    json.Close('}');
+    val out = val::global("JSON").call<val>("parse", json.Out);
+    // The kinds as embind's enum values, which the page compares with module.TControlKind's.
+    val controls = out["controls"];
+    for (std::size_t i = 0; i < layout.Controls.size(); ++i) controls[i].set("kind", layout.Controls[i].Kind);
     return out;
 }
 

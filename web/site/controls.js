@@ -94,7 +94,12 @@ function styleFromModule() {
   root.setProperty('--sheet-text-inset', module.SheetTextInset + 'px');
 }
 
-export function build() {
+// The most a piece of the building takes before it lets the browser have
+// the main thread (ms; four times as long on a slow phone).
+const StepMs = 8;
+
+// Builds the window's elements in pieces, awaiting pause() between them.
+export async function build(pause) {
   styleFromModule();
   const client = byId('client');
   const form = byId('Form1');
@@ -108,6 +113,7 @@ export function build() {
   paintRgba(byId('appicon'), module.picture(module.ApplicationIcon));
   byId('appicon').className = 'pixels';
 
+  let since = performance.now();
   const kind = module.TControlKind;
   const byName = {};
   for (const c of pagePlaces(layout.controls, clientHeight)) byName[c.name] = c;
@@ -128,6 +134,10 @@ export function build() {
     }
     client.appendChild(node);
     elements[name] = byId(name);
+    if (performance.now() - since > StepMs) {
+      await pause();
+      since = performance.now();
+    }
   }
   // A label names its field and gives it the focus when clicked.
   for (const c of layout.controls) if (c.kind === kind.Label && c.focusControl) elements[c.name].htmlFor = c.focusControl;

@@ -25,6 +25,7 @@
 //   targets.js   a finger's larger areas around the small controls
 //   view.js      what the module calls
 //   scenes.js    the scene in the page's address, Ctrl+S and Ctrl+O, a dropped file
+//   separators.js the decimal symbol of a language (web/tools/separators.mjs writes it)
 //   offline.js   the service worker's registration
 import { build } from './controls.js';
 import { byId } from './dom.js';
@@ -37,31 +38,30 @@ import { paint } from './painting.js';
 import { listenForReport } from './report.js';
 import { fit, keepFitting } from './scaling.js';
 import { listenForScenes, openFromAddress } from './scenes.js';
+import { decimalSymbol } from './separators.js';
 import { begin, elements, layout, module, status } from './state.js';
 import { buildTouchTargets, placeTouchTargets } from './targets.js';
 import { view } from './view.js';
 
 // The decimal symbol of the browser's language, as the desktop program
-// takes it from the regional settings; empty where the language gives none
+// takes it from the regional settings; empty where the language is none
 // (the module then takes ".").
 function decimalSeparator() {
-  try {
-    const part = new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal');
-    return part ? part.value : '';
-  } catch (e) {
-    return '';
-  }
+  return decimalSymbol(navigator.language);
 }
+
+// Lets the browser paint and handle input before the next step of the start:
+// each step is short, so that no task holds the page for long even on a slow
+// phone (the window shows only when it is whole).
+const pause = () => (globalThis.scheduler && scheduler.yield ? scheduler.yield() : new Promise((ok) => setTimeout(ok, 0)));
 
 async function start() {
   // loading.js and torvik.js, which run before this one, have started
   // making the module (web/start_loading.js): it compiled while the page's
-  // scripts arrived.
+  // scripts arrived, and its instantiation was a step of its own.
   if (!window.torvikLoading) throw new LoadError('network', 'torvik.js did not load');
   const loaded = await window.torvikLoading;
-  // Looked up once the module is there: the browser's first Intl call loads
-  // its locale data, which held the page's first scripts back while the
-  // module was still on its way.
+  await pause();
   const separator = decimalSeparator();
   loaded.setDecimalSeparator(separator);
   begin(loaded, loaded.layout());
@@ -69,15 +69,23 @@ async function start() {
   const texts = module.texts();
   byId('PopupControll').setAttribute('aria-label', texts.menuName);
   byId('reportOk').textContent = texts.reportOk;
-  leaveLoading();
-  build();
+  await pause();
+  // Built under the loading text, hidden until it is whole.
+  byId('client').classList.add('building');
+  await build(pause);
+  await pause();
   buildTouchTargets();
+  await pause();
   module.open(view, separator);
   // A link's scene shows as if placed by hand; a bad one gets the report and the window starts empty.
   openFromAddress();
+  await pause();
   paint();
+  await pause();
   const refit = () => { fit(); placeTouchTargets(); };
-  refit();
+  fit();
+  await pause();
+  placeTouchTargets();
   keepFitting(refit);
   window.addEventListener('languagechange', () => module.setDecimalSeparator(decimalSeparator()));
 
@@ -93,6 +101,9 @@ async function start() {
   listenForReport();
   listenForScenes();
 
+  // The window takes the loading text's place.
+  leaveLoading();
+  byId('client').classList.remove('building');
   elements[layout.tabOrder[0]].focus();  // the first control in the tab order
   byId('Form1').removeAttribute('aria-busy');
   status.ready = true;
