@@ -9,6 +9,9 @@ if (typeof document === 'object') {
   var torvikLoading = typeof torvikWasm === 'string'
     ? createTorvik({ wasmBinary: Uint8Array.from(atob(torvikWasm), function (c) { return c.charCodeAt(0); }) })
     : !window.torvikCompiling ? createTorvik() : window.torvikCompiling.then(
+      // In a task of its own, not in the one that ran this script: each is
+      // short enough for the browser to paint and take input between them.
+      (compiled) => new Promise((later) => setTimeout(later, 0)).then(() => compiled)).then(
       (compiled) => new Promise((resolve, reject) => {
         createTorvik({
           instantiateWasm(imports, receiveInstance) {

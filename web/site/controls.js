@@ -96,7 +96,7 @@ function styleFromModule() {
 
 // The most a piece of the building takes before it lets the browser have
 // the main thread (ms; four times as long on a slow phone).
-const StepMs = 8;
+const StepMs = 4;
 
 // Builds the window's elements in pieces, awaiting pause() between them.
 export async function build(pause) {

@@ -81,8 +81,15 @@ function counted(response) {
   const reader = response.body.getReader();
   let received = 0;
   const body = { broken: null };
+  // Parts that have all arrived are read one after the other in one task:
+  // the reading lets the browser have the main thread every few milliseconds.
+  let since = performance.now();
   body.stream = new ReadableStream({
     async pull(controller) {
+      if (performance.now() - since > ReadingMs) {
+        await new Promise((later) => setTimeout(later, 0));
+        since = performance.now();
+      }
       let part;
       try {
         part = await reader.read();
@@ -102,6 +109,9 @@ function counted(response) {
   });
   return body;
 }
+
+// The longest the reading of the download holds the main thread at a time (ms).
+const ReadingMs = 4;
 
 // torvik.wasm, compiled. The request is the one index.html preloads.
 async function compile() {

@@ -111,6 +111,61 @@ test('where the download\'s size is not known the bar only shows that the page i
   await compressing.stop();
 });
 
+// The screens the frame is checked on: laptops, a projector, a phone and tablets both ways up.
+const screens = [
+  { name: 'a 1350×940 laptop', width: 1350, height: 940, ratio: 1 },
+  { name: 'a 1920×1080 screen', width: 1920, height: 1080, ratio: 1 },
+  { name: 'a 412×823 phone', width: 412, height: 823, ratio: 2.625, touch: true },
+  { name: 'a tablet upright', width: 768, height: 1024, ratio: 2, touch: true },
+  { name: 'a tablet on its side', width: 1024, height: 768, ratio: 2, touch: true },
+];
+
+// Every layout shift the page makes by itself, with the boxes that moved.
+function watchShifts() {
+  window.shifts = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.hadRecentInput) continue;
+      window.shifts.push({ value: entry.value, at: entry.startTime, sources: entry.sources.map((s) => ({
+        node: s.node ? s.node.id || s.node.nodeName : null, from: s.previousRect.toJSON(), to: s.currentRect.toJSON() })) });
+    }
+  }).observe({ type: 'layout-shift', buffered: true });
+}
+
+test('the loading frame stands where the window will stand: no layout shift at start on any screen', async (t) => {
+  for (const screen of screens) {
+    await t.test(`${screen.name} (${screen.width}×${screen.height})`, async () => {
+      const context = await served.engine.browser.newContext({
+        viewport: { width: screen.width, height: screen.height }, deviceScaleFactor: screen.ratio,
+        isMobile: !!screen.touch, hasTouch: !!screen.touch, serviceWorkers: 'block' });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(String(e)));
+      await page.addInitScript(watchLoading);
+      await page.addInitScript(watchShifts);
+      // A line slow enough that the frame shows for a while before the window comes.
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 200 * 1024, uploadThroughput: 200 * 1024 });
+      await page.goto(served.server.url, { waitUntil: 'commit' });
+      await started(page);
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.failed), undefined);
+      // Two frames after the window came, for any shift it makes to be reported.
+      await page.evaluate(() => new Promise((ok) => requestAnimationFrame(() => requestAnimationFrame(ok))));
+      const { first, shifts, window } = await page.evaluate(() => ({
+        first: window.loadingSeen.firstPaint, shifts: window.shifts,
+        window: document.getElementById('Form1').getBoundingClientRect().toJSON() }));
+      assert.equal(first.ready, null, 'the first paint showed the loading frame');
+      for (const edge of ['x', 'y', 'width', 'height']) {
+        assert.ok(Math.abs(first.frame[edge] - window[edge]) < 0.01, `the frame's ${edge} ${first.frame[edge]}, the window's ${window[edge]}`);
+      }
+      assert.deepEqual(shifts, [], 'no layout shift');
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
 // Each way the page can fail to start: what to do to the page, the cause the
 // message names, what it says, and whether it offers to reload.
 const failures = [
