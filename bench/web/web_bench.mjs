@@ -7,10 +7,20 @@
 //   startup   navigation to a usable window / navigation to the load of a
 //             static page with the same window and images, and the first
 //             paint with text (the window's frame) / the static page's
+//   slowline  on a 50 kB/s line with 300 ms latency (the DevTools protocol's
+//             network emulation, the site served with gzip): when the first
+//             paint shows the frame with the loading text, against the 1 s goal
+//   longtasks the longest main-thread task from navigation until the window
+//             is ready, at a 4× CPU slowdown (DevTools protocol), against 50 ms;
+//             on a busy machine a task also waits for the processor, so that
+//             figure holds only on a quiet one. Also the tasks' processor time
+//             from a trace without slowdown, times 4, which a busy machine
+//             changes far less
 //   lighthouse Lighthouse's scores and figures, mobile and desktop profiles,
 //             the site served with gzip (median of 3 runs each; web/test/lighthouse.mjs)
 //
-//   node bench/web/web_bench.mjs [step|ticks|transfer|startup|lighthouse]...
+//   node bench/web/web_bench.mjs [step|ticks|transfer|startup|slowline|longtasks|lighthouse]...
+// TORVIK_SITE measures another build's site (the figures before a change).
 // Needs build/wasm (scripts/web.sh --build) and build/default's number_table.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -115,7 +125,7 @@ if (wanted('startup')) {
 <input class="edit" style="left:32px;top:384px;width:121px;height:20px" value="0.05">
 <table class="grid" style="left:160px;top:280px"><tr><th></th><th>位置x</th></tr><tr><td></td><td></td></tr></table>
 </div></div></main></body></html>`);
-  writeFileSync(join(staticSite, 'torvik.css'), readFileSync(join(site, 'torvik.css')));
+  writeFileSync(join(staticSite, 'torvik.css'), readFileSync(join(root, 'web/site/torvik.css')));
   const ours = await serve();
   const plain = await serve(staticSite);
   const chromium = await engines.chromium();
@@ -154,6 +164,130 @@ if (wanted('startup')) {
   }
 }
 
+// Polls the page for its window without Playwright's own page scripts, whose
+// first run is a long task of its own.
+async function whenReady(cdp, timeout = 120000) {
+  for (const end = Date.now() + timeout; Date.now() < end;) {
+    const { result } = await cdp.send('Runtime.evaluate', { expression: 'document.documentElement.dataset.ready || document.documentElement.dataset.failed || ""' });
+    if (result.value === 'true') return;
+    if (result.value) throw new Error(`the page failed: ${result.value}`);
+    await new Promise((ok) => setTimeout(ok, 250));
+  }
+  throw new Error('the window did not come');
+}
+
+if (wanted('slowline')) {
+  const server = await serve(site, { gzip: true });
+  const chromium = await engines.chromium();
+  try {
+    const paints = [];
+    for (let round = 0; round < 5; ++round) {
+      const context = await chromium.browser.newContext({ viewport: { width: 1350, height: 940 }, serviceWorkers: 'block' });
+      const page = await context.newPage();
+      // What the first paint with text shows: the loading text, seen where it stands.
+      await page.addInitScript(() => {
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) {
+            if (entry.name !== 'first-contentful-paint') continue;
+            const text = document.getElementById('loadingText');
+            const box = text && text.getBoundingClientRect();
+            window.firstPaint = { at: entry.startTime, text: !!(box && box.width > 0 && /読み込んでいます/.test(text.textContent)) };
+          }
+        }).observe({ type: 'paint', buffered: true });
+      });
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 300, downloadThroughput: 50 * 1024, uploadThroughput: 50 * 1024 });
+      await page.goto(server.url, { waitUntil: 'commit' });
+      await whenReady(cdp);
+      const { result } = await cdp.send('Runtime.evaluate', { expression: 'window.firstPaint', returnByValue: true });
+      if (!result.value || !result.value.text) throw new Error(`the first paint did not show the loading text: ${JSON.stringify(result.value)}`);
+      paints.push(result.value.at);
+      await context.close();
+    }
+    report(`slowline: first paint with the loading text, 50 kB/s, 300 ms (ms; median of 5: ${paints.map((p) => p.toFixed(0)).join(', ')})`,
+           median(paints).toFixed(0), '≤ 1000');
+  } finally {
+    await chromium.close();
+    await server.stop();
+  }
+}
+
+if (wanted('longtasks')) {
+  const server = await serve(site, { gzip: true });
+  const chromium = await engines.chromium();
+  try {
+    const longest = [], over = [];
+    for (let round = 0; round < 5; ++round) {
+      const context = await chromium.browser.newContext({ viewport: { width: 1350, height: 940 }, serviceWorkers: 'block' });
+      const page = await context.newPage();
+      await page.addInitScript(() => {
+        window.longTasks = [];
+        new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) window.longTasks.push([Math.round(entry.startTime), Math.round(entry.duration)]);
+        }).observe({ type: 'longtask', buffered: true });
+      });
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+      await page.goto(server.url, { waitUntil: 'commit' });
+      await whenReady(cdp);
+      const { result } = await cdp.send('Runtime.evaluate', {
+        expression: '[window.longTasks, window.torvik.readyAt, performance.getEntriesByName("first-contentful-paint")[0].startTime]', returnByValue: true });
+      const [tasks, readyAt, paintAt] = result.value;
+      const during = tasks.filter(([at]) => at <= readyAt);
+      longest.push(Math.max(0, ...during.map(([, d]) => d)));
+      over.push(during.length);
+      console.log(`  round ${round + 1}: first paint ${paintAt.toFixed(0)} ms, ready ${readyAt.toFixed(0)} ms, tasks over 50 ms [at, ms]: ${JSON.stringify(during)}`);
+      await context.close();
+    }
+    report('longtasks: longest task until the window is ready, 4× CPU slowdown (ms, median of 5)', String(median(longest)), '≤ 50');
+    report('longtasks: tasks over 50 ms until the window is ready (median of 5)', String(median(over)), '0');
+    // The processor time of each main-thread task of the page's renderer
+    // (trace events' thread time), from the navigation until the window is
+    // ready; the task that makes the page's script context is the browser's.
+    const cpuLongest = [], cpuOwn = [];
+    for (let round = 0; round < 5; ++round) {
+      const context = await chromium.browser.newContext({ viewport: { width: 1350, height: 940 }, serviceWorkers: 'block' });
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await page.goto('about:blank');
+      await chromium.browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+      await page.goto(server.url, { waitUntil: 'commit' });
+      await whenReady(cdp);
+      const events = JSON.parse((await chromium.browser.stopTracing()).toString()).traceEvents;
+      const threads = events.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain');
+      const tasks = [];
+      for (const main of threads) {
+        const mine = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X');
+        const navigation = mine.find((e) => e.name === 'CommitLoad' || e.name === 'ParseHTML');
+        if (!navigation) continue;
+        for (const task of mine.filter((e) => e.name === 'ThreadControllerImpl::RunTask' || e.name === 'RunTask')) {
+          if (task.ts + task.dur < navigation.ts - 50000 || !task.tdur) continue;
+          const inside = mine.filter((e) => e.ts >= task.ts && e.ts + e.dur <= task.ts + task.dur && e !== task);
+          const browsers = inside.some((e) => e.name === 'LocalWindowProxy::Initialize' || e.name === 'CommitLoad');
+          const what = inside.filter((e) => e.dur > task.dur / 3).map((e) => {
+            const d = e.args && e.args.data || {};
+            return e.name + (d.url ? ' ' + d.url.split('/').pop() : '');
+          }).slice(0, 3).join(' > ');
+          tasks.push({ ms: task.tdur / 1000, ts: task.ts, browsers, what });
+        }
+      }
+      const mineTasks = tasks.filter((t) => !t.browsers);
+      cpuLongest.push(4 * Math.max(...tasks.map((t) => t.ms)));
+      cpuOwn.push(4 * Math.max(...mineTasks.map((t) => t.ms)));
+      const top = [...tasks].sort((a, b) => b.ms - a.ms).slice(0, 4)
+        .map((t) => `${(4 * t.ms).toFixed(0)} ms ${t.browsers ? "(the browser's) " : ''}${t.what}`);
+      console.log(`  round ${round + 1}, processor time × 4, longest: ${top.join('; ')}`);
+      await context.close();
+    }
+    report('longtasks: longest task of the page, processor time × 4 (ms, median of 5)', median(cpuOwn).toFixed(0), '≤ 50');
+    report('longtasks: longest task with the browser\'s own, processor time × 4 (ms, median of 5)', median(cpuLongest).toFixed(0), '≤ 50');
+  } finally {
+    await chromium.close();
+    await server.stop();
+  }
+}
+
 if (wanted('lighthouse')) {
   const server = await serve(site, { gzip: true });
   const runs = 3;
@@ -170,7 +304,6 @@ if (wanted('lighthouse')) {
       report(`lighthouse ${profile}: largest contentful paint (ms)`, m('lcp').toFixed(0), profile === 'mobile' ? '≤ 1500' : '');
       report(`lighthouse ${profile}: total blocking time (ms)`, m('tbt').toFixed(0), profile === 'mobile' ? '≤ 60' : '');
       report(`lighthouse ${profile}: cumulative layout shift`, m('cls').toFixed(3), '0');
-      console.log(`  largest contentful paint: ${[...new Set(results.map((r) => r.lcpElement))].join(' | ')}`);
       const failed = [...new Set(results.flatMap((r) => r.failed))];
       if (failed.length) console.log(`  audits failed in some run: ${failed.join(', ')}`);
     }

@@ -54,6 +54,13 @@ function decimalSeparator() {
 // each step is short, so that no task holds the page for long even on a slow
 // phone (the window shows only when it is whole).
 const pause = () => (globalThis.scheduler && scheduler.yield ? scheduler.yield() : new Promise((ok) => setTimeout(ok, 0)));
+// The same, after the browser's next frame, which lays out what the step
+// added (at most FrameWaitMs: a page in a background tab has no frames).
+const FrameWaitMs = 100;
+const pauseForFrame = () => new Promise((ok) => {
+  const timer = setTimeout(ok, FrameWaitMs);
+  requestAnimationFrame(() => setTimeout(() => { clearTimeout(timer); ok(); }, 0));
+});
 
 async function start() {
   // loading.js and torvik.js, which run before this one, have started
@@ -72,7 +79,7 @@ async function start() {
   await pause();
   // Built under the loading text, hidden until it is whole.
   byId('client').classList.add('building');
-  await build(pause);
+  await build(pauseForFrame);
   await pause();
   buildTouchTargets();
   await pause();

@@ -30,7 +30,6 @@ export async function runLighthouse(url, profile) {
       performance: score('performance'), accessibility: score('accessibility'), bestPractices: score('best-practices'),
       fcp: value('first-contentful-paint'), lcp: value('largest-contentful-paint'),
       tbt: value('total-blocking-time'), cls: value('cumulative-layout-shift'),
-      lcpElement: audits['largest-contentful-paint-element']?.details?.items?.[0]?.items?.[0]?.node?.snippet || '',
       // What fell short, to say why a score is below 100.
       failed: Object.values(audits).filter((a) => a.score !== null && a.score < 1 && a.scoreDisplayMode === 'binary').map((a) => a.id),
     };
