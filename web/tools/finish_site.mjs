@@ -56,7 +56,7 @@ for (const name of readdirSync(site)) if (!pageFiles.has(name)) rmSync(join(site
 let page = readFileSync(join(site, 'index.html'), 'utf8');
 const marker = /^<!-- modulepreload: .* -->$/m;
 if (!marker.test(page)) throw new Error('index.html: no modulepreload marker');
-page = page.replace(marker, sharedWithFirst.map((n) => `<link rel="modulepreload" href="${n}">`).join('\n'));
+page = page.replace(marker, sharedWithFirst.map((n) => `<link rel="modulepreload" href="${n}" fetchpriority="low">`).join('\n'));
 
 // The style and the placing script inline, each allowed by its hash in the
 // content security policy, which allows no other inline style or script.
