@@ -8,11 +8,13 @@
 // Each page is a Chromium page of engines.mjs, driven through driver.mjs;
 // `pw` is its Playwright page, for what only Playwright reads or does.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { caption, centre, fieldAt, focused, full, mouseDrag, nextFrame, prefix, sheetRows, touchDrag } from './driver.mjs';
 import { chromium } from './engines.mjs';
 import { servedPages } from './setup.mjs';
-import { native, xpm } from './support.mjs';
+import { native, root, xpm } from './support.mjs';
 
 const served = servedPages(chromium);
 
@@ -397,5 +399,36 @@ test('under a German locale the numbers show with a comma, both ways', async () 
     .trimEnd().split('\n').slice(1, -1).map((line) => line.split('\t').map((t) => t.replace('.', ',')));
   assert.deepEqual((await sheetRows(page)).slice(1), expected);
   assert.equal(await page.evaluate(() => window.torvik.reports), 0, '"0,05" and the sheet\'s texts are read');
+  await page.done();
+});
+
+// The page takes the decimal symbol from its own table (separators.js, made
+// from the locale data), not from the browser's number format, whose first
+// use holds the page for long: where the browser knows a language and region,
+// the table gives its symbol.
+test('the decimal symbol by language agrees with the browser\'s own number format', async () => {
+  const page = await served.open();
+  const source = readFileSync(join(root, 'web/site/separators.js'), 'utf8').replace(/^export /m, '');
+  const tags = ['ja', 'ja-JP', 'en', 'en-US', 'en-GB', 'en-IN', 'en-ZA', 'en-DE', 'de', 'de-DE', 'de-AT', 'de-CH', 'fr-FR',
+                'fr-CA', 'fr-CH', 'it-IT', 'it-CH', 'es', 'es-ES', 'es-MX', 'es-419', 'es-US', 'pt-BR', 'pt-PT', 'ru-RU', 'pl-PL',
+                'nl-NL', 'sv-SE', 'fi-FI', 'da-DK', 'nb-NO', 'cs-CZ', 'tr-TR', 'el-GR', 'uk-UA', 'zh-CN', 'zh-TW',
+                'zh-Hant-TW', 'ko-KR', 'vi-VN', 'th-TH', 'id-ID', 'hi-IN', 'ar', 'ar-EG', 'ar-SA', 'ar-MA', 'fa-IR', 'he-IL',
+                'ms-MY', 'ta-IN', 'bn-BD', 'ur-PK', 'sw-KE'];
+  // Evaluated as the protocol's own script: the page's policy allows no code made from text.
+  const found = await page.native.evaluate(`(() => {
+    ${source}
+    const tags = ${JSON.stringify(tags)};
+    const known = tags.filter((tag) => Intl.NumberFormat.supportedLocalesOf([tag]).length);
+    return {
+      known: known.length,
+      differ: known.map((tag) => [tag, decimalSymbol(tag),
+                                  new Intl.NumberFormat(tag).formatToParts(1.5).find((p) => p.type === 'decimal').value])
+        .filter(([, ours, browsers]) => ours !== browsers),
+      none: ['C', '', 'POSIX'].map(decimalSymbol),
+    };
+  })()`);
+  assert.ok(found.known >= 40, `the browser knows ${found.known} of the ${tags.length} tags`);
+  assert.deepEqual(found.differ, [], '[tag, the table\'s, the browser\'s]');
+  assert.deepEqual(found.none, ['', '', ''], 'no language: the module\'s "."');
   await page.done();
 });
