@@ -92,7 +92,6 @@ async function start() {
   const refit = () => { fit(); placeTouchTargets(); };
   fit();
   await pause();
-  placeTouchTargets();
   keepFitting(refit);
   window.addEventListener('languagechange', () => module.setDecimalSeparator(decimalSeparator()));
 
@@ -113,6 +112,9 @@ async function start() {
   byId('client').classList.remove('building');
   elements[layout.tabOrder[0]].focus();  // the first control in the tab order
   byId('Form1').removeAttribute('aria-busy');
+  await pause();
+  // A finger's areas grow up to the other controls, the loading text gone.
+  placeTouchTargets();
   status.ready = true;
   status.readyAt = performance.now();
   status.module = module;
