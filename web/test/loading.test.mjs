@@ -143,10 +143,12 @@ test('the loading frame stands where the window will stand: no layout shift at s
       page.on('pageerror', (e) => errors.push(String(e)));
       await page.addInitScript(watchLoading);
       await page.addInitScript(watchShifts);
-      // A line slow enough that the frame shows for a while before the window comes.
+      // School Wi-Fi at 50 kB/s: the page itself arrives in pieces, which the
+      // browser may paint as they come, and the frame shows for seconds before
+      // the window comes.
       const cdp = await context.newCDPSession(page);
       await cdp.send('Network.enable');
-      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 200 * 1024, uploadThroughput: 200 * 1024 });
+      await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 50 * 1024, uploadThroughput: 50 * 1024 });
       await page.goto(served.server.url, { waitUntil: 'commit' });
       await started(page);
       assert.equal(await page.evaluate(() => document.documentElement.dataset.failed), undefined);
