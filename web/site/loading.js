@@ -1,9 +1,9 @@
 // The window's frame while the page starts. index.html draws it, with a
 // loading text and a progress bar, before any script runs; this module runs
 // first of the page's scripts and
-//   - downloads torvik.wasm, showing how much has arrived, and compiles it
-//     while it arrives (torvik.js instantiates what is compiled here, see
-//     web/start_loading.js);
+//   - downloads torvik.wasm once the frame has been painted, showing how
+//     much has arrived, and compiles it while it arrives (torvik.js
+//     instantiates what is compiled here, see web/start_loading.js);
 //   - when the page cannot start (a file that does not load, a browser
 //     without WebAssembly, an error while starting), says in the frame what
 //     happened and what to do.
@@ -113,9 +113,20 @@ function counted(response) {
 // The longest the reading of the download holds the main thread at a time (ms).
 const ReadingMs = 4;
 
-// torvik.wasm, compiled. The request is the one index.html preloads.
+// Resolves once the browser has painted the page (the frame with the
+// loading text) at least once, or after at most FirstPaintWaitMs (a page in a
+// background tab paints nothing).
+const FirstPaintWaitMs = 200;
+const afterFirstPaint = () => new Promise((ok) => {
+  const timer = setTimeout(ok, FirstPaintWaitMs);
+  requestAnimationFrame(() => setTimeout(() => { clearTimeout(timer); ok(); }, 0));
+});
+
+// torvik.wasm, compiled. Asked for once the frame has been painted: on a slow
+// line the first paint waits for no part of the module's download.
 async function compile() {
   if (typeof WebAssembly !== 'object') throw new Error('WebAssembly is not available');
+  await afterFirstPaint();
   let response;
   try {
     response = await fetch('torvik.wasm', { credentials: 'same-origin' });
