@@ -3,6 +3,7 @@
 // sources, hints and the button's glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -383,6 +384,54 @@ TEST_F(WebFormTest, OpeningASceneStopsARun) {
     ASSERT_FALSE(view.shownRunning.empty());
     EXPECT_FALSE(view.shownRunning.back());
     EXPECT_EQ(window->Ticks.NextDue(), TWebTicker::NoTick);
+}
+
+// The clipboard through the page's window: a range between any two corners,
+// held within the sheet, in both flavours; a paste taken as typed, or
+// refused whole with the report; nothing pasted while running.
+TEST_F(WebFormTest, CopiesARangeAndPastesABlockThroughThePage) {
+    window->DragDrop("Image2", 100, 50);
+    window->DragDrop("Image1", 300, 120);
+    ASSERT_TRUE(window->Sheet().Edit(3, 2, "a<b"));
+    struct Range {
+        int col0, row0, col1, row1;
+        const char* text;
+    };
+    const Range ranges[] = {
+        {1, 1, 2, 2, "100\t50\n300\t120\n"},
+        {2, 2, 1, 1, "100\t50\n300\t120\n"},  // the corners in the other order
+        {3, 2, 3, 2, "a<b\n"},
+        {-5, 2, 2, 99, "\u3000\u7c92\u5b502\t300\t120\n"},  // beyond the sheet: held within it
+    };
+    for (const Range& r : ranges) {
+        const TWebForm1::TCopiedCells copied = window->CopyCells(r.col0, r.row0, r.col1, r.row1);
+        EXPECT_EQ(copied.Text, r.text) << r.col0 << ',' << r.row0 << ' ' << r.col1 << ',' << r.row1;
+        EXPECT_NE(copied.Html.find("<table"), std::string::npos) << copied.Html;
+    }
+    EXPECT_NE(window->CopyCells(3, 2, 3, 2).Html.find("a&lt;b"), std::string::npos) << "escaped as markup";
+    const TWebForm1::TCopiedCells all = window->CopyCells(0, 0, 8, 2);
+    EXPECT_EQ(std::count(all.Text.begin(), all.Text.end(), '\n'), 3) << "the header row and both particles";
+
+    window->PasteCells(3, 1, "1.5\t-2\r\nabc\t\r\n");
+    EXPECT_TRUE(view.reports.empty());
+    EXPECT_EQ(window->Sheet().Cells(3, 1), "1.5");
+    EXPECT_EQ(window->Sheet().Cells(4, 1), "-2");
+    EXPECT_EQ(window->Sheet().Cells(3, 2), "abc");
+    EXPECT_EQ(window->Sheet().Cells(4, 2), "");
+
+    const std::uint32_t version = window->Sheet().Version();
+    window->PasteCells(3, 2, "7\n8\n");  // a row below the particles'
+    ASSERT_EQ(view.reports.size(), 1u);
+    EXPECT_NE(view.reports[0].find("貼り付けられません"), std::string::npos) << view.reports[0];
+    EXPECT_EQ(window->Sheet().Version(), version) << "refused whole";
+    EXPECT_EQ(window->Sheet().Cells(3, 2), "abc");
+    Application.ReportClosed();
+
+    window->Click("BitBtn1");
+    ASSERT_TRUE(window->Button().Running());
+    window->PasteCells(3, 1, "9\n");
+    EXPECT_EQ(window->Sheet().Cells(3, 1), "1.5") << "nothing pasted while running";
+    EXPECT_EQ(window->CopyCells(3, 1, 3, 1).Text, "1.5\n") << "copied while running";
 }
 
 TEST(WebForm, PicturesGoToTheCanvasAsRgbaWithTheirAlpha) {
