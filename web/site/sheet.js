@@ -2,10 +2,11 @@
 // a selected range, moved by the mouse and the keys (Ctrl+A: the whole
 // table), an editor over the current cell whose text goes to the module at
 // every keystroke, column borders that move, and the clipboard: the selected
-// cells copied as a spreadsheet takes them, a spreadsheet's block pasted. Which cells are fixed and which take text, and how
-// columns are resized, are the module's rules (sheetFixedCell, cellEditable,
-// SheetBorderGrip, SheetMinColWidth, sheetFittedColWidth), and so are the
-// copied texts and what a paste may change (copyCells, pasteCells).
+// cells copied as a spreadsheet takes them, a spreadsheet's block pasted.
+// Which cells are fixed and which take text, and how columns are resized, are
+// the module's rules (sheetFixedCell, cellEditable, SheetBorderGrip,
+// SheetMinColWidth, sheetFittedColWidth), and so are the copied texts and what
+// a paste may change (copyCells, pasteCells).
 import { byId, place } from './dom.js';
 import { enterPressesButton, focusNext, plainEnter } from './keyboard.js';
 import { scale } from './scaling.js';
