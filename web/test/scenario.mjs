@@ -59,18 +59,19 @@ export function scenario(makeEngine, options = {}) {
 
   for (const origin of origins) {
     describe(origin.name, () => {
-      // A fresh page, started (at an address's fragment, if given); clean()
-      // checks that nothing in it threw and nothing was refused by its
-      // policy, done() that and closes it.
-      async function open(options = {}, fragment = '') {
+      // A fresh page, started; clean() checks that nothing in it threw and
+      // nothing was refused by its policy, done() that and closes it.
+      async function open(options = {}) {
         if (!origin.served) assert.ok(existsSync(oneFile), `${oneFile}: build the one-file page (target one_file)`);
-        const page = await served.engine.open(origin.url() + fragment, options);
+        const page = await served.engine.open(origin.url(), options);
         page.clean = () => checkClean(page, origin.served ? served.server : null);
-        // The page started again at the origin's address: a reload would
-        // open the scene its address now holds (scenes.test.mjs).
-        page.restart = async () => {
+        // The page started again at the origin's address, or with a
+        // fragment there: a reload would open the scene its address now
+        // holds (scenes.test.mjs), and going to the same page with another
+        // fragment only moves within it (WebKitGTK's driver reuses its window).
+        page.restart = async (fragment = '') => {
           await page.blank();
-          await page.goto(origin.url());
+          await page.goto(origin.url() + fragment);
         };
         page.done = async () => {
           await page.clean();
@@ -167,8 +168,12 @@ export function scenario(makeEngine, options = {}) {
         const desktop = nativeRun(native(['scene', k0, '0.05', '7', '50', ...drops, '--',
                                           ...edits.flatMap(([col, row, text]) => [String(col), String(row), text])]));
         assert.match(desktop.scene, /^torvik-scene 1\n/);
-        const page = await open({}, '#' + encodeURIComponent(desktop.scene));
+        const page = await open();
+        await page.restart('#' + encodeURIComponent(desktop.scene));
         assert.equal(await caption(page), prefix + '4');
+        await nextFrame(page);
+        const saved = desktop.scene.split('\n').filter((line) => line.startsWith('particle\t'));
+        assert.deepEqual((await sheetRows(page)).slice(1), saved.map((line) => line.split('\t').slice(1, 10)), 'the rows as saved');
         assert.deepEqual(await page.evaluate(() => [document.getElementById('Edit2').value, document.getElementById('drawLocus').checked,
                                                     window.torvik.module.running()]), ['0.05', true, false], 'dt, trails, stopped');
         sameTicks(await runTicks(page, 50, { record: true }), desktop.ticks, 'the desktop\'s scene');
@@ -185,10 +190,10 @@ export function scenario(makeEngine, options = {}) {
         for (const [col, row, text] of [[3, 1, '-7.25'], [2, 2, '1.5e2'], [7, 3, '-3.2043546E-19']]) await typeInCell(page, col, row, text);
         await fill(page, '#Edit2', '0.05');
         await runTicks(page, 5);
-        const saved = await page.evaluate(() => window.torvik.module.sceneText());
-        assert.match(saved, /^torvik-scene 1\n[^]*\nend\n$/);
+        const ours = await page.evaluate(() => window.torvik.module.sceneText());
+        assert.match(ours, /^torvik-scene 1\n[^]*\nend\n$/);
         const here = await runTicks(page, 50, { record: true });
-        const there = nativeRun(native(['open', '-', '50'], saved));
+        const there = nativeRun(native(['open', '-', '50'], ours));
         assert.equal(there.scene, '');
         sameTicks(here, there.ticks, 'the page\'s scene');
         assert.equal(await caption(page), there.ticks.at(-1).caption);
