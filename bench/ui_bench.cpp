@@ -1,7 +1,7 @@
 // A full tick of the window (step, sheet, field, repaint) against the model
 // step alone, the tick rate the step timer reaches at a 1 ms interval, and
 // Ctrl+V of 100 000 characters on the sheet, taken and refused, against the
-// least any paste does (setting the same cells by hand; splitting the text).
+// least any paste does (splitting the text, and setting the cells by hand).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -116,15 +116,18 @@ void BM_PasteTaken(benchmark::State& state) {
     state.counters["chars"] = text.size();
 }
 
-// The same cells set by hand, from texts split beforehand, and repainted.
-void BM_SetCellsByHand(benchmark::State& state) {
+// The least a paste that is taken does: split the text into its cells, set
+// them by hand and repaint.
+void BM_SplitAndSetCells(benchmark::State& state) {
     PlaceAll(*form);
     TStringGrid* grid = form->StringGrid1;
-    QList<QStringList> rows;
-    for (const QString& line : TakenText().split(u'\n', Qt::SkipEmptyParts)) rows.push_back(line.split(u'\t'));
+    const QString text = TakenText();
     for (auto _ : state) {
-        for (int r = 0; r < TakenRows; ++r)
-            for (int c = 0; c < TakenCols; ++c) grid->SetCell(c + 1, r + 1, rows[r][c]);
+        const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        for (int r = 0; r < lines.size(); ++r) {
+            const QStringList cells = lines[r].split(u'\t');
+            for (int c = 0; c < cells.size(); ++c) grid->SetCell(c + 1, r + 1, cells[c]);
+        }
         grid->viewport()->repaint();
     }
 }
@@ -160,7 +163,7 @@ void BM_SplitText(benchmark::State& state) {
 BENCHMARK(BM_WindowTick);
 BENCHMARK(BM_ModelStep);
 BENCHMARK(BM_PasteTaken)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SetCellsByHand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitAndSetCells)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PasteRefused)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitText)->Unit(benchmark::kMillisecond);
 
@@ -221,7 +224,7 @@ int main(int argc, char** argv) {
         if (ns > 0 && base > 0)
             std::printf("Ctrl+V %s: %.2f ms (goal < 100 ms), ratio to %s = %.2f\n", what, ns / 1e6, baseline, ns / base);
     };
-    paste("taken, 100 032 characters in 64 cells", "BM_PasteTaken", "BM_SetCellsByHand");
+    paste("taken, 100 032 characters in 64 cells", "BM_PasteTaken", "BM_SplitAndSetCells");
     paste("refused, 100 000 characters in 10 000 cells", "BM_PasteRefused", "BM_SplitText");
     std::printf("tick rate at 1 ms, 8 particles, trails off = %.3f of nominal (goal >= 0.97 on an otherwise idle machine)\n", TickRate());
     return 0;
