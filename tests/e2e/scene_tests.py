@@ -41,8 +41,10 @@ SCENE_SHEET = HEADER + "".join("\t".join(line.split("\t")[1:10]) + "\n"
 
 
 def expect_sheet(s, wanted, what):
-    """Selects the whole sheet from a cell and copies it: the clipboard holds `wanted`."""
-    s.click(*FORM.cell_centre(1, 1))
+    """Selects the whole sheet from a cell and copies it: the clipboard holds `wanted`. The
+    cell clicked is not the current one: a click on a selected cell opens its editor a
+    moment later, which would then take the keys."""
+    s.click(*FORM.cell_centre(2, 1))
     s.xdo("key", "ctrl+a", "ctrl+c")
     s.park()
     end = time.monotonic() + 5
