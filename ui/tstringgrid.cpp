@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "tapplication.h"
+
 TStringGridModel::TStringGridModel(int colCount, int rowCount, QObject* parent)
     : QAbstractTableModel(parent), colCount_(colCount), rowCount_(rowCount) {}
 
@@ -172,7 +174,7 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     // A spreadsheet's keys; Qt's own Ctrl+C would copy the current cell alone.
     if (state() != QAbstractItemView::EditingState) {
         if (event->matches(QKeySequence::SelectAll)) {
-            SelectWholeTable();
+            Guarded([&] { SelectWholeTable(); });
             return event->accept();
         }
         if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste)) {

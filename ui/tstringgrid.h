@@ -1,7 +1,7 @@
 // The particle sheet's grid: texts stored per cell independently of the row
 // count, one fixed row and one fixed column in the button-face colour, grid
-// lines, range selection, and in-place editing that stores the typed text at
-// every keystroke.
+// lines, range selection with a spreadsheet's Ctrl+A, Ctrl+C and Ctrl+V, and
+// in-place editing that stores the typed text at every keystroke.
 #pragma once
 
 #include <QAbstractTableModel>
