@@ -186,6 +186,7 @@ bool Running() { return Window->Button().Running(); }
 std::string FieldDescription() { return Window->Form->FieldDescription(); }
 double Pump() { return Window->Pump(); }
 double NextTickDue() { return Window->Ticks.NextDue(); }
+double NextTickWake() { return Window->Ticks.NextWake(); }
 double TickCount() { return static_cast<double>(Window->Ticks.TickCount()); }
 bool EnterPressesButton(bool inSheet) { return Window->EnterPressesButton(inSheet); }
 void UserPressed() { Application.UserPressed(); }
@@ -330,6 +331,7 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::function("fieldDescription", &FieldDescription);
     emscripten::function("pump", &Pump);
     emscripten::function("nextTickDue", &NextTickDue);
+    emscripten::function("nextTickWake", &NextTickWake);
     emscripten::function("tickCount", &TickCount);
     emscripten::function("enterPressesButton", &EnterPressesButton);
     emscripten::function("userPressed", &UserPressed);

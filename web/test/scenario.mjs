@@ -258,11 +258,11 @@ export function scenario(makeEngine, options = {}) {
       if (options.touch) test('fingers drag the icons too', async () => {
         const page = await open({ touch: true });
         // Under a finger the icon is drawn above and to the left of it, its lower
-        // right corner 16 CSS px clear of the fingertip, and the particle lands
+        // right corner 24 CSS px clear of the fingertip, and the particle lands
         // where the icon shows: the finger aims that far below and to the right.
         const scale = await page.evaluate(() =>
           document.getElementById('Image3').getBoundingClientRect().width / document.querySelector('#Image3 canvas').width);
-        const clear = 16 / scale + 16;
+        const clear = 24 / scale + 16;
         await touchDrag(page, '-', 120 + clear, 60 + clear);
         await touchDrag(page, '+', 300 + clear, 100 + clear);
         assert.equal(await caption(page), prefix + '2');
