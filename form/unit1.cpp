@@ -227,6 +227,8 @@ void TForm1::OnPasteCells(int col, int row, std::string_view text) noexcept {
     Guarded([&] { PasteCells(col, row, text); });
 }
 
+bool TForm1::SheetKeysFromWindow() const noexcept { return !StringGrid1.Enabled(); }
+
 void TForm1::CalcForce(const Extended& k0, const Extended& qi, const Extended& qj, const Extended& dx,
                        const Extended& dy, Extended& Fx, Extended& Fy) {
     ::CalcForce(k0, qi, qj, dx, dy, Fx, Fy);

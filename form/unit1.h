@@ -167,6 +167,13 @@ public:
     // whole with a report that names the first such cell.
     void PasteCells(int col, int row, std::string_view text);
     void OnPasteCells(int col, int row, std::string_view text) noexcept;
+    // Whether Ctrl+A, Ctrl+C and Ctrl+V are the sheet's though the focus is
+    // elsewhere in the window, on a control that has no use for them (the
+    // button, a check box, an icon): while a run locks the sheet, which then
+    // cannot hold the focus, so that what it shows can still be selected and
+    // copied. Otherwise they are the sheet's with the focus on it and no cell
+    // being edited.
+    bool SheetKeysFromWindow() const noexcept;
 
     // A default text of the layout as the user sees it: the layout writes its
     // numbers with "."; they show with the decimal symbol in use.

@@ -94,6 +94,8 @@ inline constexpr char SceneLabelColumn[] = "番号";  // the row's label column,
 // Pasting into the sheet: the first cell of the block that cannot take text,
 // by its row and column counted from 1 as the sheet shows them.
 inline constexpr char PasteRefused[] = "貼り付けられません: %1 行目 %2 列目のセルには書き込めません";
+// What assistive technology hears when Ctrl+A selects the whole sheet.
+inline constexpr char SheetAllSelected[] = "表全体を選択しました (見出しを含む)";
 // Scene files on the desktop: the file dialogs, what goes wrong with a file,
 // and the command line (%1 … as above).
 inline constexpr char SceneFileFilter[] = "torvik のシーン (*.torvik)";

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -143,6 +144,9 @@ void TQtForm1::MakeLabel(const TControlLayout& c) {
 TSheetControl& TQtForm1::MakeStringGrid(const TControlLayout& c) {
     auto* grid = new TStringGrid(this);
     Place(grid, c);
+    grid->OnCopyKey = [this] { CopySheet(); };
+    grid->OnPasteKey = [this] { PasteIntoSheet(); };
+    sheet_ = grid;
     grid->SetDefaultColWidth(c.DefaultColWidth);
     grid->SetDefaultRowHeight(c.DefaultRowHeight);
     grid->SetRowCount(c.RowCount);
@@ -462,10 +466,46 @@ bool TQtForm1::PressDefaultButton(bool inSheet) {
     return true;
 }
 
-// Enter reaches the window from the controls that do not use it themselves.
+// Enter reaches the window from the controls that do not use it themselves,
+// and so do the sheet's Ctrl+A, Ctrl+C and Ctrl+V while a run locks it.
 void TQtForm1::keyPressEvent(QKeyEvent* event) {
     if (IsPlainEnter(event) && PressDefaultButton(false)) return;
+    if (SheetKey(event)) return event->accept();
     QWidget::keyPressEvent(event);
+}
+
+bool TQtForm1::SheetKey(QKeyEvent* event) noexcept {
+    if (!sheet_ || !Form || !Form->SheetKeysFromWindow()) return false;
+    if (event->matches(QKeySequence::SelectAll))
+        Guarded([&] { sheet_->SelectWholeTable(); });
+    else if (event->matches(QKeySequence::Copy))
+        CopySheet();
+    else if (event->matches(QKeySequence::Paste))
+        PasteIntoSheet();
+    else
+        return false;
+    return true;
+}
+
+void TQtForm1::CopySheet() noexcept {
+    Guarded([&] {
+        int col0 = 0, row0 = 0, col1 = 0, row1 = 0;
+        if (!sheet_->SelectedRange(col0, row0, col1, row1)) return;
+        const TCellBlock block = Form->CopyCells(col0, row0, col1, row1);
+        auto data = std::make_unique<QMimeData>();
+        data->setText(QString::fromStdString(BlockText(block)));
+        data->setHtml(QString::fromStdString(BlockHtml(block)));
+        QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard owns it
+    });
+}
+
+void TQtForm1::PasteIntoSheet() noexcept {
+    Guarded([&] {
+        const QModelIndex at = sheet_->currentIndex();
+        if (!at.isValid()) return;
+        const std::string text = QGuiApplication::clipboard()->text().toStdString();
+        Form->OnPasteCells(at.column(), at.row(), text);
+    });
 }
 
 // Every press and release of a mouse button or a key goes to the application

@@ -86,6 +86,13 @@ private:
     void StayOnScreen();
     bool TakeSceneDrop(QEvent* event);
     QString lastSceneFile_;
+    // The sheet to and from a spreadsheet: the selected cells onto the
+    // clipboard as tab-separated text and an HTML table; the clipboard's text
+    // into the cells from the current one on, as the behaviour takes it.
+    void CopySheet() noexcept;
+    void PasteIntoSheet() noexcept;
+    bool SheetKey(QKeyEvent* event) noexcept;
+    TStringGrid* sheet_ = nullptr;
 
     TBitBtn* defaultButton_ = nullptr;  // the layout's default button, if any
     bool outerSizeFitted_ = false;  // the frame has been taken off once

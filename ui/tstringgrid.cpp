@@ -5,6 +5,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <algorithm>
+#include <limits>
+
+#include "tapplication.h"
 
 TStringGridModel::TStringGridModel(int colCount, int rowCount, QObject* parent)
     : QAbstractTableModel(parent), colCount_(colCount), rowCount_(rowCount) {}
@@ -78,6 +82,44 @@ TStringGrid::TStringGrid(QWidget* parent)
     setCurrentIndex(model_->index(1, 1));
     setMouseTracking(true);  // the sizing cursor over a column border
     LockedLooksOpen();
+    // Any other selection ends the whole table's.
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!selectingAll_) wholeTable_ = false;
+    });
+}
+
+// The fixed cells select nothing (they are the program's), so the whole table
+// is kept as such; the value cells show it.
+void TStringGrid::SelectWholeTable() {
+    selectingAll_ = true;
+    if (RowCount() > 0)
+        selectionModel()->select(QItemSelection(model_->index(0, 0), model_->index(RowCount() - 1, ColCount() - 1)),
+                                 QItemSelectionModel::ClearAndSelect);
+    selectingAll_ = false;
+    wholeTable_ = true;
+}
+
+bool TStringGrid::SelectedRange(int& col0, int& row0, int& col1, int& row1) const {
+    if (wholeTable_) {
+        col0 = 0, row0 = 0, col1 = ColCount() - 1, row1 = RowCount() - 1;
+        return RowCount() > 0;
+    }
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) {
+        const QModelIndex current = currentIndex();
+        if (!current.isValid()) return false;
+        col0 = col1 = current.column();
+        row0 = row1 = current.row();
+        return true;
+    }
+    // A contiguous selection: its bounding rectangle.
+    col0 = row0 = std::numeric_limits<int>::max();
+    col1 = row1 = -1;
+    for (const QModelIndex& i : selected) {
+        col0 = std::min(col0, i.column()), col1 = std::max(col1, i.column());
+        row0 = std::min(row0, i.row()), row1 = std::max(row1, i.row());
+    }
+    return true;
 }
 
 // The sheet is the program's live output: locked during a run, it keeps the
@@ -129,6 +171,18 @@ void TStringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bot
 }
 
 void TStringGrid::keyPressEvent(QKeyEvent* event) {
+    // A spreadsheet's keys; Qt's own Ctrl+C would copy the current cell alone.
+    if (state() != QAbstractItemView::EditingState) {
+        if (event->matches(QKeySequence::SelectAll)) {
+            Guarded([&] { SelectWholeTable(); });
+            return event->accept();
+        }
+        if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste)) {
+            const auto& pass = event->matches(QKeySequence::Copy) ? OnCopyKey : OnPasteKey;
+            if (pass) pass();
+            return event->accept();
+        }
+    }
     // The sheet keeps Enter for its own editing: it opens the editor and never
     // reaches the window's default button.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {

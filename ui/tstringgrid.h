@@ -1,13 +1,14 @@
 // The particle sheet's grid: texts stored per cell independently of the row
 // count, one fixed row and one fixed column in the button-face colour, grid
-// lines, range selection, and in-place editing that stores the typed text at
-// every keystroke.
+// lines, range selection with a spreadsheet's Ctrl+A, Ctrl+C and Ctrl+V, and
+// in-place editing that stores the typed text at every keystroke.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
 
 #include "controls.h"
 #include "sheet.h"
@@ -71,6 +72,18 @@ public:
         SetCell(col, row, QString::fromStdString(text));
     }
 
+    // The keys of a spreadsheet, with the sheet focused and no cell being
+    // edited: Ctrl+A selects the whole table (SelectWholeTable), Ctrl+C and
+    // Ctrl+V are passed on to these.
+    std::function<void()> OnCopyKey;
+    std::function<void()> OnPasteKey;
+    // Selects every cell of the table, its header row and labels too.
+    void SelectWholeTable();
+    // The cells a copy takes, from (col0, row0) to (col1, row1): the whole
+    // table after SelectWholeTable (as many rows as it has at the copy), else
+    // those selected, else the current one. False when there is none.
+    bool SelectedRange(int& col0, int& row0, int& col1, int& row1) const;
+
     // The column whose right border lies under a point of the viewport in the
     // fixed row (within SheetBorderGrip px), or -1: where a drag resizes a column.
     int ColumnBorderAt(QPoint viewportPos) const;
@@ -96,6 +109,8 @@ private:
     int sizing_ = -1;           // the column being resized by a drag of its border
     int sizingGrab_ = 0;        // where the drag took hold, px right of the border
     TFramePacer pacer_;
+    bool wholeTable_ = false;   // Ctrl+A selected the whole table, fixed cells too
+    bool selectingAll_ = false;  // SelectWholeTable is changing the selection
 };
 
 // Paints a cell as the grid does (text 2 px in from the left and top, cut off

@@ -223,6 +223,7 @@ val Texts() {
     val out = val::object();
     out.set("menuName", std::string(texts::MenuName));
     out.set("reportOk", std::string(texts::ReportOk));
+    out.set("sheetAllSelected", std::string(texts::SheetAllSelected));
     return out;
 }
 
@@ -249,6 +250,7 @@ bool Running() { return Window->Button().Running(); }
 std::string FieldDescription() { return Window->Form->FieldDescription(); }
 double Pump() { return Window->Pump(); }
 double NextTickDue() { return Window->Ticks.NextDue(); }
+double NextTickWake() { return Window->Ticks.NextWake(); }
 double TickCount() { return static_cast<double>(Window->Ticks.TickCount()); }
 bool EnterPressesButton(bool inSheet) { return Window->EnterPressesButton(inSheet); }
 void UserPressed() { Application.UserPressed(); }
@@ -273,6 +275,18 @@ std::string SceneText() { return Window->SaveScene(); }
 std::string AddressScene() { return Window->SceneForAddress(); }
 void OpenScene(const std::string& text) { Window->OpenScene(text); }
 void RefuseScene(double bytes) { Window->RefuseScene(bytes); }
+
+// The sheet to and from a spreadsheet: the cells between two corners as the
+// clipboard's two flavours ({ text, html }), and a spreadsheet's text pasted
+// from a cell on (the window refuses what it must, with the report).
+val CopyCells(int col0, int row0, int col1, int row1) {
+    const TWebForm1::TCopiedCells copied = Window->CopyCells(col0, row0, col1, row1);
+    val out = val::object();
+    out.set("text", copied.Text);
+    out.set("html", copied.Html);
+    return out;
+}
+void PasteCells(int col, int row, const std::string& text) { Window->PasteCells(col, row, text); }
 
 // What the page paints with the next frame: the field (its picture, or none),
 // the drop marker over it and the sheet's rows, each with a version that
@@ -381,6 +395,7 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::function("fieldDescription", &FieldDescription);
     emscripten::function("pump", &Pump);
     emscripten::function("nextTickDue", &NextTickDue);
+    emscripten::function("nextTickWake", &NextTickWake);
     emscripten::function("tickCount", &TickCount);
     emscripten::function("enterPressesButton", &EnterPressesButton);
     emscripten::function("userPressed", &UserPressed);
@@ -403,4 +418,6 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::function("addressScene", &AddressScene);
     emscripten::function("openScene", &OpenScene);
     emscripten::function("refuseScene", &RefuseScene);
+    emscripten::function("copyCells", &CopyCells);
+    emscripten::function("pasteCells", &PasteCells);
 }

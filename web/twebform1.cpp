@@ -1,7 +1,9 @@
 #include "twebform1.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include "clipboard.h"
 #include "errors.h"
 #include "look.h"
 #include "pictures.h"
@@ -211,6 +213,14 @@ std::string TWebForm1::SceneForAddress() const {
     } catch (...) {
         return {};  // a text beyond the limits: Ctrl+S says what
     }
+}
+
+TWebForm1::TCopiedCells TWebForm1::CopyCells(int col0, int row0, int col1, int row1) const {
+    const int lastCol = sheet_->ColCount() - 1, lastRow = sheet_->RowCount() - 1;
+    const auto within = [](int v, int last) { return std::clamp(v, 0, std::max(0, last)); };
+    const TCellBlock block = Form->CopyCells(within(std::min(col0, col1), lastCol), within(std::min(row0, row1), lastRow),
+                                             within(std::max(col0, col1), lastCol), within(std::max(row0, row1), lastRow));
+    return {BlockText(block), BlockHtml(block)};
 }
 
 void TWebForm1::RefuseScene(double bytes) {

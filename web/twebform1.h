@@ -208,6 +208,18 @@ public:
     // reader gives it, without reading the file.
     void RefuseScene(double bytes);
 
+    // The sheet to and from a spreadsheet (form/clipboard.h). The cells of
+    // the range between two corners (in either order, held within the sheet)
+    // as the clipboard takes them, with the texts the sheet holds: a
+    // spreadsheet's tab-separated text and an HTML table.
+    struct TCopiedCells {
+        std::string Text, Html;
+    };
+    TCopiedCells CopyCells(int col0, int row0, int col1, int row1) const;
+    // Tab-separated text pasted into the cells from (col, row) on, as typed;
+    // refused whole with the report where the window refuses it.
+    void PasteCells(int col, int row, std::string_view text) { Form->OnPasteCells(col, row, text); }
+
     // A picture as RGBA bytes, as a canvas takes them.
     static std::vector<std::uint8_t> Rgba(const TPicture& picture);
 

@@ -18,7 +18,7 @@ void TWebTicker::Stop() {
 double TWebTicker::Pump() {
     if (!running_) return NoTick;
     const double now = nowMs_();
-    if (now < due_) return due_;
+    if (now < due_ - EarlyMs) return due_;
     // The cadence goes on from the tick that was due; periods missed
     // altogether are dropped and the next tick comes when the next period of
     // the same cadence ends, as a kernel's periodic timer does.

@@ -1,8 +1,14 @@
 // The ticks behind the step timer in a browser. The page wakes this up (Pump)
-// as often as it can near the time a tick is due; the cadence is kept here:
-// ticks come every interval from the start, a tick that is late still comes
-// once, and after a stall (a background tab, a slow machine) the ticks that
-// were missed are dropped, so at most one is pending, as with a toolkit timer.
+// near the time a tick is due; the cadence is kept here: ticks come every
+// interval from the start, a tick that is late still comes once, and after a
+// stall (a background tab, a slow machine) the ticks that were missed are
+// dropped, so at most one is pending, as with a toolkit timer.
+// A page's timeouts count whole milliseconds from when they are set, and
+// Firefox's clock too: a wait aimed at a tick's own time wakes a fraction of
+// a millisecond after it, and those fractions add up until, at a 1-ms
+// interval, a tick is lost (one in four, measured). So a tick is made from
+// EarlyMs before its time on: the page aims its wait there, every wake makes
+// a tick, and the n-th tick still belongs to the n-th period.
 // Intervals are the step timer's unsigned 32-bit ms, up to 2^32 − 1.
 #pragma once
 
@@ -22,11 +28,16 @@ public:
     bool Start(std::uint32_t intervalMs) override;
     void Stop() override;
 
-    // Runs the tick that is due, if one is; returns when the next one is due
-    // (page clock, ms), or NoTick when none is scheduled.
+    // Runs the tick that is due (or less than EarlyMs from it), if one is;
+    // returns when the next one is due (page clock, ms), or NoTick when none
+    // is scheduled.
     double Pump();
     double NextDue() const { return running_ ? due_ : NoTick; }
+    // From when the next tick can be made: where the page aims its wait.
+    double NextWake() const { return running_ ? due_ - EarlyMs : NoTick; }
     static constexpr double NoTick = std::numeric_limits<double>::infinity();
+    // How long before its time a tick may be made (ms).
+    static constexpr double EarlyMs = 1;
 
     // Called at every tick.
     std::function<void()> OnTick;

@@ -7,6 +7,11 @@
 //   startup   navigation to a usable window / navigation to the load of a
 //             static page with the same window and images, and the first
 //             paint with text (the window's frame) / the static page's
+//   energy    the main thread's busy time per tick while the simulation runs
+//             (dt = 0.05 and 0.01) / a reference page's that only draws eight
+//             icons and sets a 9×9 table's texts at the same interval
+//             (bench/web/reference), in Chromium (DevTools' TaskDuration); and
+//             the busy time while stopped, per second
 //   slowline  on a 50 kB/s line with 300 ms latency (the DevTools protocol's
 //             network emulation, the site served with gzip): when the first
 //             paint shows the frame with the loading text, against the 1 s goal
@@ -19,7 +24,7 @@
 //   lighthouse Lighthouse's scores and figures, mobile and desktop profiles,
 //             the site served with gzip (median of 3 runs each; web/test/lighthouse.mjs)
 //
-//   node bench/web/web_bench.mjs [step|ticks|transfer|startup|slowline|longtasks|lighthouse]...
+//   node bench/web/web_bench.mjs [step|ticks|transfer|startup|energy|slowline|longtasks|lighthouse]...
 // TORVIK_SITE measures another build's site (the figures before a change).
 // Needs build/wasm (scripts/web.sh --build) and build/default's number_table.
 import { spawnSync } from 'node:child_process';
@@ -27,6 +32,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'n
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
 import { centre, click, fill, point } from '../../web/test/driver.mjs';
 import { engines } from '../../web/test/engines.mjs';
@@ -62,6 +68,15 @@ if (wanted('step')) {
   report('step: WebAssembly (node) / native, 8 particles (median of 7)', median(ratios).toFixed(2), '≤ 2');
 }
 
+// Eight particles dropped from the icons across the field, by the mouse.
+async function dropEight(page) {
+  for (let i = 0; i < 8; ++i) {
+    const from = await centre(page, i % 2 ? '#Image2' : '#Image1');
+    const to = await point(page, '#Image3', 0.05 + 0.11 * i, 0.1 + 0.1 * i);
+    await page.mouseDrag([from, { x: from.x + 5, y: from.y - 5 }, to]);
+  }
+}
+
 if (wanted('ticks')) {
   // In each engine through the same adapter as the tests; WebKit's figure
   // under Xvfb is drawn in software and only reported.
@@ -71,11 +86,7 @@ if (wanted('ticks')) {
       const engine = await start();
       try {
         const page = await engine.open(server.url);
-        for (let i = 0; i < 8; ++i) {
-          const from = await centre(page, i % 2 ? '#Image2' : '#Image1');
-          const to = await point(page, '#Image3', 0.05 + 0.11 * i, 0.1 + 0.1 * i);
-          await page.mouseDrag([from, { x: from.x + 5, y: from.y - 5 }, to]);
-        }
+        await dropEight(page);
         // 0.002 s gives the 1 ms interval (0.001 would give 0: the product lies below 1).
         await fill(page, '#Edit2', '0.002');
         const count = () => page.evaluate(() => [performance.now(), Number(document.documentElement.dataset.ticks || 0)]);
@@ -161,6 +172,72 @@ if (wanted('startup')) {
     await ours.stop();
     await plain.stop();
     rmSync(staticSite, { recursive: true, force: true });
+  }
+}
+
+if (wanted('energy')) {
+  // Both pages in the same browser, one after the other, three rounds; a
+  // figure is busy seconds (TaskDuration) over ticks made in a window of
+  // Seconds, after a second to settle.
+  const Seconds = 6;
+  const ours = await serve();
+  const plain = await serve(join(root, 'bench/web/reference'));
+  const chromium = await engines.chromium();
+  const busy = async (page) => {
+    const { metrics } = await page.cdp.send('Performance.getMetrics');
+    return metrics.find((m) => m.name === 'TaskDuration').value;
+  };
+  // Busy seconds per tick over the window, and per second (ticks: the page's count).
+  const measure = async (page, ticks) => {
+    const b0 = await busy(page), n0 = await ticks(), t0 = performance.now();
+    await sleep(Seconds * 1000);
+    const b1 = await busy(page), n1 = await ticks(), t1 = performance.now();
+    return { perTick: (b1 - b0) / Math.max(1, n1 - n0), perSecond: (b1 - b0) / ((t1 - t0) / 1000), ticks: n1 - n0 };
+  };
+  try {
+    const results = { 0.05: { ours: [], plain: [] }, 0.01: { ours: [], plain: [] }, stopped: [], plainStopped: [] };
+    for (let round = 0; round < 3; ++round) {
+      const page = await chromium.open(ours.url);
+      await page.cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+      await dropEight(page);
+      const scale = await page.evaluate(() => document.getElementById('Image3').getBoundingClientRect().width / 631);
+      const ticks = () => page.evaluate(() => window.torvik.module.tickCount());
+      for (const dt of ['0.05', '0.01']) {
+        await fill(page, '#Edit2', dt);
+        await click(page, '#BitBtn1');
+        await sleep(1000);
+        results[dt].ours.push((await measure(page, ticks)).perTick);
+        await click(page, '#BitBtn1');
+      }
+      await sleep(1000);
+      results.stopped.push((await measure(page, async () => 0)).perSecond);
+      if (await page.evaluate(() => window.torvik.reports)) throw new Error('the run reported an error');
+      await page.close();
+
+      const reference = await chromium.newPage();
+      await reference.load(plain.url);
+      await reference.cdp.send('Performance.enable', { timeDomain: 'threadTicks' });
+      for (const dt of ['0.05', '0.01']) {
+        await reference.evaluate((ms, s) => window.reference.start(ms, s), Number(dt) * 1000, scale);
+        await sleep(1000);
+        results[dt].plain.push((await measure(reference, () => reference.evaluate(() => window.reference.ticks()))).perTick);
+        await reference.evaluate(() => window.reference.stop());
+      }
+      await sleep(1000);
+      results.plainStopped.push((await measure(reference, async () => 0)).perSecond);
+      await reference.close();
+    }
+    for (const dt of ['0.05', '0.01']) {
+      const a = median(results[dt].ours), b = median(results[dt].plain);
+      report(`energy: busy per tick at dt = ${dt}, page / reference (${(a * 1e3).toFixed(3)} ms / ${(b * 1e3).toFixed(3)} ms, median of 3)`,
+             (a / b).toFixed(2), '≤ 1.2');
+    }
+    report(`energy: busy while stopped, ms a second (the reference's: ${(median(results.plainStopped) * 1e3).toFixed(3)}, median of 3)`,
+           (median(results.stopped) * 1e3).toFixed(3), '≈ 0');
+  } finally {
+    await chromium.close();
+    await ours.stop();
+    await plain.stop();
   }
 }
 

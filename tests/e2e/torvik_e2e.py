@@ -15,12 +15,13 @@ physics computed independently), session.py (X server, window manager,
 program, input, reports, clipboard), pace.py (steps at a person's pace,
 measured), window_tests.py, scene_tests.py and wm_tests.py (the tests).
 
-Usage: torvik_e2e.py --binary PATH [--resources DIR] [--artefacts DIR] TEST...
+Usage: torvik_e2e.py --binary PATH [--resources DIR] [--artefacts DIR] [--drag-source PATH] TEST...
 Tests: start_and_close drag_and_step bad_dt_reports clear_by_menu
        close_while_running scene_on_command_line command_line_answers (which
        starts no X server: it runs the program without a display), and under the openbox window
        manager (as users have one) wm_window wm_tab_from_editor wm_long_reports
-       wm_calm_failing_run wm_scaled_on_screen; or "all". Logs of the server,
+       wm_calm_failing_run wm_scaled_on_screen wm_scene_dropped (which drags
+       from --drag-source, a program of its own); or "all". Logs of the server,
 the window manager and the program, and the screenshot of each failed check,
 go to the artefacts directory.
 """
@@ -52,15 +53,17 @@ TESTS = {
     "wm_long_reports": wm_tests.test_wm_long_reports,
     "wm_calm_failing_run": wm_tests.test_wm_calm_failing_run,
     "wm_scaled_on_screen": wm_tests.test_wm_scaled_on_screen,
+    "wm_scene_dropped": scene_tests.test_wm_scene_dropped,
 }
 
 
-def run(name, binary, artefacts, pictures):
+def run(name, binary, artefacts, pictures, drag_source):
     scaled = name == "wm_scaled_on_screen"
     session = Session(binary, artefacts, name, wm=name.startswith("wm_"),
                       screen=wm_tests.SCALED_SCREEN if scaled else SCREEN,
                       scale=wm_tests.SCALE if scaled else None)
     session.positron, session.electron = pictures
+    session.drag_source = drag_source
     started = time.monotonic()
     try:
         if name != "command_line_answers":  # that one runs the program without a display
@@ -90,13 +93,15 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--resources", default=str(DEFAULT_RESOURCES))
     parser.add_argument("--artefacts", default=os.path.join(tempfile.gettempdir(), "torvik-e2e"))
+    parser.add_argument("--drag-source", help="the e2e_drag_source program (for wm_scene_dropped)")
     parser.add_argument("tests", nargs="+", choices=[*TESTS, "all"])
     args = parser.parse_args()
     pictures = set_up_run(args.resources, args.artefacts)
     if pictures is None:
         return 1
     names = list(TESTS) if "all" in args.tests else args.tests
-    results = [run(n, os.path.abspath(args.binary), args.artefacts, pictures) for n in names]
+    drag_source = os.path.abspath(args.drag_source) if args.drag_source else None
+    results = [run(n, os.path.abspath(args.binary), args.artefacts, pictures, drag_source) for n in names]
     return 0 if all(results) else 1
 
 

@@ -109,8 +109,12 @@ TEST_F(PasteTest, ABlockThatReachesACellThatCannotTakeTextIsRefusedWhole) {
     }
 }
 
+// A run locks the sheet, which then takes no paste and cannot hold the focus:
+// its keys come from the rest of the window instead, so that it can be copied.
 TEST_F(PasteTest, NothingIsPastedWhileTheSheetIsLocked) {
+    EXPECT_FALSE(form->SheetKeysFromWindow());
     form->OnBitBtn1Click(&button);
+    EXPECT_TRUE(form->SheetKeysFromWindow());
     const auto before = sheet.cells;
     form->OnPasteCells(colX, 1, "1\n");
     EXPECT_EQ(sheet.cells, before);

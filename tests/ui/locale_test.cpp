@@ -2,10 +2,14 @@
 // pin "."; these run on their own under a German locale, as on a German
 // desktop: the CTest entry ui.comma_locale sets LC_ALL and TORVIK_UI_LOCALE_CHILD
 // and gives the C library the German locale made for the model tests. They
-// check the comma: read at start, shown in the default numbers, and read again
-// when a locale change is announced. Any other run leaves them out (main.cpp).
+// check the comma: read at start, shown in the default numbers and in copied
+// cells, and read again when a locale change is announced. Any other run
+// leaves them out (main.cpp).
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QTest>
 #include <clocale>
 #include <string>
 
@@ -52,6 +56,17 @@ TEST_F(LocaleChild, DefaultNumbersShowTheSymbolOfTheLocale) {
     EXPECT_FALSE(form().Edit2->isEnabled());
     form().BitBtn1->click();
     EXPECT_EQ(watcher.Seen(), 0) << watcher.Last()->text.toStdString();
+}
+
+// Cells copied from the sheet carry the locale's symbol, as the sheet shows
+// them, so that a spreadsheet set to the same locale reads them as numbers.
+TEST_F(LocaleChild, CopiedCellsCarryTheCommaOfTheLocale) {
+    ASSERT_TRUE(Drop(form().Image1, 100, 50));
+    TStringGrid* grid = form().StringGrid1;
+    grid->setCurrentIndex(grid->model()->index(1, 7));
+    QTest::keyClick(grid, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1,60217733E-19\t9,1093897E-31\n");
 }
 
 TEST_F(LocaleChild, LocaleChangeReadsTheSymbolAgain) {

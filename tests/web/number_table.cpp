@@ -5,12 +5,14 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "extended_bits.h"
 #include "form_fakes.h"
 #include "numbertext.h"
 #include "particleview.h"
+#include "scene.h"
 #include "simulation.h"
 #include "ttimer.h"
 
@@ -251,10 +253,11 @@ std::string StepAfterDrops(const std::string& k0, const std::string& dt, const s
     return TicksAfterEdits(k0, dt, 1, drops, {});
 }
 
-std::string TicksAfterEdits(const std::string& k0, const std::string& dt, int ticks,
-                            const std::vector<std::string>& drops, const std::vector<std::string>& edits) {
-    SetDecimalSeparator(".");
-    Scene s;
+namespace {
+
+// The drops and edits of TicksAfterEdits, with k0 and dt typed in.
+void Prepare(Scene& s, const std::string& k0, const std::string& dt, const std::vector<std::string>& drops,
+             const std::vector<std::string>& edits) {
     for (std::size_t i = 0; i + 2 < drops.size(); i += 3)
         s.form->Image3DragDrop(&s.field, drops[i] == "-" ? &s.image2 : &s.image1, std::stoi(drops[i + 1]),
                                std::stoi(drops[i + 2]));
@@ -262,14 +265,74 @@ std::string TicksAfterEdits(const std::string& k0, const std::string& dt, int ti
         s.sheet.SetCells(std::stoi(edits[i]), std::stoi(edits[i + 1]), edits[i + 2]);
     s.edit1.text = k0;
     s.edit2.text = dt;
-    s.form->BitBtn1Click(&s.button);
-    for (int i = 0; i < ticks; ++i) s.form->Timer1Timer(&s.form->Timer1);
+}
+
+// The sheet, a line per row with its cells separated by tabs, and the caption.
+std::string Shown(const Scene& s) {
     std::string text;
     for (int r = 0; r < s.sheet.rows; ++r) {
         for (int c = 0; c < 9; ++c) text += (c ? "\t" : "") + s.sheet.Cells(c, r);
         text += '\n';
     }
     return text + s.window.caption + '\n';
+}
+
+// The run started with the button, `ticks` ticks, each followed by "tick N"
+// and what the window shows then.
+std::string RunShowingEachTick(Scene& s, int ticks) {
+    s.form->BitBtn1Click(&s.button);
+    std::string text;
+    for (int i = 1; i <= ticks; ++i) {
+        s.form->Timer1Timer(&s.form->Timer1);
+        text += "tick " + std::to_string(i) + '\n' + Shown(s);
+    }
+    return text;
+}
+
+// The reports shown so far, as the command's error.
+void NoReports(const Scene& s) {
+    if (s.reports.shown.empty()) return;
+    throw std::runtime_error("report: " + s.reports.shown.front().second);
+}
+
+}  // namespace
+
+std::string TicksAfterEdits(const std::string& k0, const std::string& dt, int ticks,
+                            const std::vector<std::string>& drops, const std::vector<std::string>& edits) {
+    SetDecimalSeparator(".");
+    Scene s;
+    Prepare(s, k0, dt, drops, edits);
+    s.form->BitBtn1Click(&s.button);
+    for (int i = 0; i < ticks; ++i) s.form->Timer1Timer(&s.form->Timer1);
+    return Shown(s);
+}
+
+std::string SceneSavedAndRun(const std::string& k0, const std::string& dt, int before, int ticks,
+                             const std::vector<std::string>& drops, const std::vector<std::string>& edits) {
+    SetDecimalSeparator(".");
+    Scene s;
+    Prepare(s, k0, dt, drops, edits);
+    s.trails.checked = true;
+    if (before > 0) {
+        s.form->BitBtn1Click(&s.button);
+        for (int i = 0; i < before; ++i) s.form->Timer1Timer(&s.form->Timer1);
+        s.form->BitBtn1Click(&s.button);
+    }
+    std::string saved;
+    if (!s.form->OnSaveScene(saved)) NoReports(s);
+    const std::string run = RunShowingEachTick(s, ticks);
+    NoReports(s);
+    return saved + run;
+}
+
+std::string SceneOpenedAndRun(const std::string& scene, int ticks) {
+    SetDecimalSeparator(".");
+    Scene s;
+    s.form->OnOpenScene(scene);
+    NoReports(s);
+    const std::string run = RunShowingEachTick(s, ticks);
+    NoReports(s);
+    return run;
 }
 
 unsigned long long RunSteps(long long steps) {

@@ -23,6 +23,20 @@ std::string StepAfterDrops(const std::string& k0, const std::string& dt, const s
 std::string TicksAfterEdits(const std::string& k0, const std::string& dt, int ticks,
                             const std::vector<std::string>& drops, const std::vector<std::string>& edits);
 
+// The desktop program's run of a scene it saves: the drops and edits of
+// TicksAfterEdits with trails on, `before` ticks and the run stopped, the
+// scene saved (its text, as a scene file holds it), then the run started
+// again for `ticks` ticks, each followed by "tick N" and the sheet and
+// caption as TicksAfterEdits gives them.
+std::string SceneSavedAndRun(const std::string& k0, const std::string& dt, int before, int ticks,
+                             const std::vector<std::string>& drops, const std::vector<std::string>& edits);
+
+// A scene's text opened in the desktop window (as a scene file is opened),
+// then `ticks` ticks from the button, each shown as SceneSavedAndRun shows
+// them. Throws std::runtime_error with the report's text if the window
+// reports anything.
+std::string SceneOpenedAndRun(const std::string& scene, int ticks);
+
 // Runs `steps` simulation steps of eight moving particles (the benchmark's
 // scene) and returns a check value, so that nothing is optimised away.
 unsigned long long RunSteps(long long steps);

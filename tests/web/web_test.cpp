@@ -3,6 +3,8 @@
 // sources, hints and the button's glyphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -50,9 +52,11 @@ TEST(WebTicker, KeepsTheCadenceDropsMissedPeriodsAndTakesLongIntervals) {
     int ticks = 0;
     ticker.OnTick = [&] { ++ticks; };
     EXPECT_EQ(ticker.Pump(), TWebTicker::NoTick) << "nothing scheduled";
+    EXPECT_EQ(ticker.NextWake(), TWebTicker::NoTick);
     ASSERT_TRUE(ticker.Start(10));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(ticker.NextDue(), 1010) << "the first tick a whole interval from the start";
+    EXPECT_EQ(ticker.NextWake(), 1010 - TWebTicker::EarlyMs);
 
     struct Step {
         double at;       // ms, page clock
@@ -60,13 +64,15 @@ TEST(WebTicker, KeepsTheCadenceDropsMissedPeriodsAndTakesLongIntervals) {
         double nextDue;  // ms
     };
     const Step steps[] = {
-        {1009.9, 0, 1010},  // not yet
-        {1010.0, 1, 1020},  // on time
+        {1008.9, 0, 1010},  // not yet
+        {1009.0, 1, 1020},  // a millisecond early: made, the cadence kept
         {1013.0, 1, 1020},  // a second pump in the same period does nothing
+        {1018.9, 1, 1020},
         {1027.0, 2, 1030},  // late within a period: the cadence holds
         {1095.0, 3, 1100},  // a stall of six periods: one tick, the rest dropped, the cadence kept
         {1095.5, 3, 1100},  // nothing pending after it
         {1100.0, 4, 1110},
+        {1109.5, 5, 1120},
     };
     for (const Step& s : steps) {
         now = s.at;
@@ -77,18 +83,52 @@ TEST(WebTicker, KeepsTheCadenceDropsMissedPeriodsAndTakesLongIntervals) {
     ticker.Stop();
     now = 5000;
     EXPECT_EQ(ticker.Pump(), TWebTicker::NoTick);
-    EXPECT_EQ(ticks, 4);
+    EXPECT_EQ(ticks, 5);
 
     // The longest interval of the step timer, beyond what a page's timeout takes.
     ASSERT_TRUE(ticker.Start(4294967295u));
     EXPECT_EQ(ticker.NextDue(), 5000 + 4294967295.0);
-    now = 5000 + 4294967294.0;
-    ticker.Pump();
-    EXPECT_EQ(ticks, 4);
-    now = 5000 + 4294967295.0;
+    now = 5000 + 4294967293.5;
     ticker.Pump();
     EXPECT_EQ(ticks, 5);
-    EXPECT_EQ(ticker.TickCount(), 5u);
+    now = 5000 + 4294967295.0;
+    ticker.Pump();
+    EXPECT_EQ(ticks, 6);
+    EXPECT_EQ(ticker.TickCount(), 6u);
+}
+
+// At a 1-ms interval, woken as the page wakes it: a wait rounded up to whole
+// milliseconds from NextWake, each wake a fraction of a millisecond late (a
+// timeout's own delay, the tick's work), read on a clock of whole
+// milliseconds (Firefox's) or of tenths. Every period gets its tick, one wake
+// each, and a tick is never made more than EarlyMs before its time.
+TEST(WebTicker, WakesRoundedToWholeMillisecondsMakeEveryTickAtOneMillisecond) {
+    for (const double resolution : {1.0, 0.1}) {
+        for (const double late : {0.05, 0.3, 0.7}) {
+            double real = 100.37;
+            const auto clock = [&] { return std::floor(real / resolution) * resolution; };
+            TWebTicker ticker(clock, nullptr);
+            int ticks = 0;
+            double earliest = 0;  // the most a tick came before its time (ms, real)
+            ticker.OnTick = [&] { ++ticks; };
+            ASSERT_TRUE(ticker.Start(1));
+            const double start = clock();
+            int wakes = 0;
+            while (real < start + 10000) {
+                const double due = ticker.NextDue();
+                const int before = ticks;
+                ticker.Pump();
+                ++wakes;
+                if (ticks > before) earliest = std::max(earliest, due - real);
+                real += std::max(0.0, std::ceil(ticker.NextWake() - clock())) + late;
+            }
+            const int periods = static_cast<int>((clock() - start) / 1);
+            EXPECT_GE(ticks, periods - 1) << "resolution " << resolution << ", late " << late;
+            EXPECT_LE(ticks, periods + 1) << "resolution " << resolution << ", late " << late;
+            EXPECT_EQ(wakes, ticks) << "every wake makes a tick: resolution " << resolution << ", late " << late;
+            EXPECT_LE(earliest, TWebTicker::EarlyMs) << "resolution " << resolution;
+        }
+    }
 }
 
 class WebFormTest : public ::testing::Test {
@@ -284,7 +324,7 @@ TEST_F(WebFormTest, TicksStepTheParticlesAndReportThroughThePage) {
     window->DragDrop("Image2", 200, 100);
     view.texts["Edit2"] = "1";
     window->Click("BitBtn1");
-    now = 999;
+    now = 998.9;
     window->Pump();
     EXPECT_EQ(window->Sheet().Cells(1, 1), "100") << "not yet due";
     now = 1000;
@@ -383,6 +423,54 @@ TEST_F(WebFormTest, OpeningASceneStopsARun) {
     ASSERT_FALSE(view.shownRunning.empty());
     EXPECT_FALSE(view.shownRunning.back());
     EXPECT_EQ(window->Ticks.NextDue(), TWebTicker::NoTick);
+}
+
+// The clipboard through the page's window: a range between any two corners,
+// held within the sheet, in both flavours; a paste taken as typed, or
+// refused whole with the report; nothing pasted while running.
+TEST_F(WebFormTest, CopiesARangeAndPastesABlockThroughThePage) {
+    window->DragDrop("Image2", 100, 50);
+    window->DragDrop("Image1", 300, 120);
+    ASSERT_TRUE(window->Sheet().Edit(3, 2, "a<b"));
+    struct Range {
+        int col0, row0, col1, row1;
+        const char* text;
+    };
+    const Range ranges[] = {
+        {1, 1, 2, 2, "100\t50\n300\t120\n"},
+        {2, 2, 1, 1, "100\t50\n300\t120\n"},  // the corners in the other order
+        {3, 2, 3, 2, "a<b\n"},
+        {-5, 2, 2, 99, "\u3000\u7c92\u5b502\t300\t120\n"},  // beyond the sheet: held within it
+    };
+    for (const Range& r : ranges) {
+        const TWebForm1::TCopiedCells copied = window->CopyCells(r.col0, r.row0, r.col1, r.row1);
+        EXPECT_EQ(copied.Text, r.text) << r.col0 << ',' << r.row0 << ' ' << r.col1 << ',' << r.row1;
+        EXPECT_NE(copied.Html.find("<table"), std::string::npos) << copied.Html;
+    }
+    EXPECT_NE(window->CopyCells(3, 2, 3, 2).Html.find("a&lt;b"), std::string::npos) << "escaped as markup";
+    const TWebForm1::TCopiedCells all = window->CopyCells(0, 0, 8, 2);
+    EXPECT_EQ(std::count(all.Text.begin(), all.Text.end(), '\n'), 3) << "the header row and both particles";
+
+    window->PasteCells(3, 1, "1.5\t-2\r\nabc\t\r\n");
+    EXPECT_TRUE(view.reports.empty());
+    EXPECT_EQ(window->Sheet().Cells(3, 1), "1.5");
+    EXPECT_EQ(window->Sheet().Cells(4, 1), "-2");
+    EXPECT_EQ(window->Sheet().Cells(3, 2), "abc");
+    EXPECT_EQ(window->Sheet().Cells(4, 2), "");
+
+    const std::uint32_t version = window->Sheet().Version();
+    window->PasteCells(3, 2, "7\n8\n");  // a row below the particles'
+    ASSERT_EQ(view.reports.size(), 1u);
+    EXPECT_NE(view.reports[0].find("貼り付けられません"), std::string::npos) << view.reports[0];
+    EXPECT_EQ(window->Sheet().Version(), version) << "refused whole";
+    EXPECT_EQ(window->Sheet().Cells(3, 2), "abc");
+    Application.ReportClosed();
+
+    window->Click("BitBtn1");
+    ASSERT_TRUE(window->Button().Running());
+    window->PasteCells(3, 1, "9\n");
+    EXPECT_EQ(window->Sheet().Cells(3, 1), "1.5") << "nothing pasted while running";
+    EXPECT_EQ(window->CopyCells(3, 1, 3, 1).Text, "1.5\n") << "copied while running";
 }
 
 TEST(WebForm, PicturesGoToTheCanvasAsRgbaWithTheirAlpha) {

@@ -10,32 +10,17 @@ import { buildMenu } from './menu.js';
 import { listenForPlacing } from './placing.js';
 import { buildGrid } from './sheet.js';
 import { elements, field, layout, module } from './state.js';
-import { TouchTarget } from './targets.js';
 
 // Check boxes one above the other stand at least this far apart, centre to
 // centre (px), so that each box takes a pointer on its own (24 px is the
 // least target, or room around one, people can hit reliably).
 const CheckBoxSpacing = 24;
 
-// On a touch screen at this scale or more (a 1024×768 tablet, a Chromebook)
-// the check boxes' rows are tall enough for a finger (targets.js).
-const FingerScale = 1.5;
-// Controls moved up to give the check boxes that room keep at least this
-// much space between them (px).
-const LeastGap = 3;
-
-// The controls where the page shows them: the layout's places, with two
-// changes for fingers and pointers.
-//  - Check boxes in a column closer together than CheckBoxSpacing are moved
-//    apart, each by half of what is missing.
-//  - The column of check boxes gets rows of TouchTarget CSS px at
-//    FingerScale: each box its half of the space between the boxes, the
-//    upper box the space up to the control above it, the lower box the space
-//    down to the window's bottom edge. Where that space is short, the boxes
-//    move up to the bottom edge, and the controls stacked above them move up
-//    by as little as gives the room, the space taken from the widest gaps
-//    between them first.
-function pagePlaces(controls, clientHeight) {
+// The controls where the page shows them: the layout's places, with one
+// change for fingers and pointers: check boxes in a column closer together
+// than CheckBoxSpacing are moved apart, each by half of what is missing. (On a
+// touch screen targets.js moves some controls further for the scale.)
+function pagePlaces(controls) {
   const placed = controls.map((c) => ({ ...c }));
   const boxes = placed.filter((c) => c.kind === module.TControlKind.CheckBox).sort((a, b) => a.top - b.top);
   for (let i = 1; i < boxes.length; ++i) {
@@ -45,43 +30,7 @@ function pagePlaces(controls, clientHeight) {
     upper.top -= Math.floor(missing / 2);
     lower.top += Math.ceil(missing / 2);
   }
-  const column = boxes.filter((c) => c.left === boxes[0]?.left);
-  if (column.length >= 2) makeRoomForFingers(placed, column, clientHeight);
   return placed;
-}
-
-function makeRoomForFingers(placed, column, clientHeight) {
-  const row = TouchTarget / FingerScale;
-  const bottom = (c) => c.top + c.height;
-  const [first, second] = column, [beforeLast, last] = column.slice(-2);
-  const below = (bottom(beforeLast) + last.top) / 2 + row - clientHeight;
-  if (below > 0) for (const c of column) c.top -= Math.ceil(below);
-  // The controls stacked above the column, from the nearest up: each the
-  // lowest control above the one before it that shares some of its width.
-  const stack = [];
-  const others = placed.filter((c) => !column.includes(c));
-  for (let under = first; ;) {
-    const above = others.filter((c) => bottom(c) <= under.top && c.left < under.left + under.width && under.left < c.left + c.width);
-    if (!above.length) break;
-    under = above.reduce((a, b) => (bottom(b) > bottom(a) ? b : a));
-    stack.push(under);
-  }
-  if (!stack.length) return;
-  let missing = Math.ceil(bottom(stack[0]) - ((bottom(first) + second.top) / 2 - row));
-  // spare[i]: what the gap between stack[i] and the control above it can give.
-  const spare = stack.slice(0, -1).map((c, i) => c.top - bottom(stack[i + 1]) - LeastGap);
-  const taken = spare.map(() => 0);
-  const left = (i) => (i < 0 ? 0 : spare[i] - taken[i]);
-  for (; missing > 0; --missing) {
-    const widest = spare.reduce((w, _, i) => (left(i) > left(w) ? i : w), -1);
-    if (widest < 0) break;  // no room left above: the rows stay shorter
-    ++taken[widest];
-  }
-  let move = taken.reduce((a, b) => a + b, 0);
-  stack.forEach((c, i) => {
-    c.top -= move;
-    move -= taken[i] || 0;
-  });
 }
 
 // What the style takes from the module: the window's colour, the title bar's
@@ -116,7 +65,7 @@ export async function build(pause) {
   let since = performance.now();
   const kind = module.TControlKind;
   const byName = {};
-  for (const c of pagePlaces(layout.controls, clientHeight)) byName[c.name] = c;
+  for (const c of pagePlaces(layout.controls)) byName[c.name] = c;
   // Focusable controls go in the tab order, the others after them.
   const order = layout.tabOrder.concat(layout.controls.map((c) => c.name).filter((n) => !layout.tabOrder.includes(n)));
   for (const name of order) {

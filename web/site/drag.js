@@ -10,8 +10,9 @@ import { elements, field, module, underway } from './state.js';
 
 let drag = null;  // { source, pointer, node, ghost, finger, over, accept, unlisten } while a drag is on (underway.drag)
 
-// CSS px between a finger and the copy's lower right corner, across and down.
-const FingerGap = 16;
+// CSS px between a finger and the copy's lower right corner, across and down:
+// the copy stays wholly outside the 40×40 px a fingertip covers.
+const FingerGap = 24;
 
 // The point dragged, on the screen, for where the pointer is.
 function draggedPoint(e) {

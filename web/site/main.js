@@ -107,14 +107,14 @@ async function start() {
   listenForReport();
   listenForScenes();
 
-  // The window takes the loading text's place.
+  // The window takes the loading text's place, in one step: a finger's areas
+  // (and the controls they move) placed among the controls alone, then shown.
+  byId('loading').style.display = 'none';
+  placeTouchTargets();
   leaveLoading();
   byId('client').classList.remove('building');
   elements[layout.tabOrder[0]].focus();  // the first control in the tab order
   byId('Form1').removeAttribute('aria-busy');
-  await pause();
-  // A finger's areas grow up to the other controls, the loading text gone.
-  placeTouchTargets();
   status.ready = true;
   status.readyAt = performance.now();
   status.module = module;

@@ -6,11 +6,15 @@ import { byId } from './dom.js';
 import { hideHint } from './hints.js';
 import { scale } from './scaling.js';
 import { layout, module, underway } from './state.js';
+import { fingerSide } from './targets.js';
 
 // A finger held this long (ms) on the window opens the menu, unless it
 // moves farther than LongPressSlop CSS px meanwhile.
 const LongPressMs = 500;
 const LongPressSlop = 10;
+// An item's text line and its least padding above and below (px at scale 1).
+const ItemLine = 12;
+const ItemPadding = 4;
 
 // The items in the layout's order: { name, node, separator }. Whether the
 // menu is open is underway.menu.
@@ -72,6 +76,9 @@ function openMenu(x, y) {
   hideHint();
   node.hidden = false;
   node.style.transform = 'scale(' + scale.css + ')';
+  // On a touch screen each item is as tall as a finger's reach asks at this scale.
+  const padding = Math.max(ItemPadding, (fingerSide() / scale.css - ItemLine) / 2);
+  node.style.setProperty('--item-padding', padding + 'px');
   const w = node.offsetWidth * scale.css, h = node.offsetHeight * scale.css;
   node.style.left = Math.max(0, Math.min(x, innerWidth - w)) + 'px';
   node.style.top = Math.max(0, Math.min(y, innerHeight - h)) + 'px';

@@ -1,10 +1,13 @@
 // The particle sheet: a table of the module's texts with a current cell and
-// a selected range, moved by the mouse and the keys, an editor over the
-// current cell whose text goes to the module at every keystroke, and column
-// borders that move. Which cells are fixed and which take text, and how
-// columns are resized, are the module's rules (sheetFixedCell, cellEditable,
-// SheetBorderGrip, SheetMinColWidth, sheetFittedColWidth).
-import { place } from './dom.js';
+// a selected range, moved by the mouse and the keys (Ctrl+A: the whole
+// table), an editor over the current cell whose text goes to the module at
+// every keystroke, column borders that move, and the clipboard: the selected
+// cells copied as a spreadsheet takes them, a spreadsheet's block pasted.
+// Which cells are fixed and which take text, and how columns are resized, are
+// the module's rules (sheetFixedCell, cellEditable, SheetBorderGrip,
+// SheetMinColWidth, sheetFittedColWidth), and so are the copied texts and what
+// a paste may change (copyCells, pasteCells).
+import { byId, place } from './dom.js';
 import { enterPressesButton, focusNext, plainEnter } from './keyboard.js';
 import { scale } from './scaling.js';
 import { module } from './state.js';
@@ -12,6 +15,7 @@ import { module } from './state.js';
 export const sheet = {
   name: '', table: null, frame: null,
   cols: 0, rows: 0, texts: [], col: 0, row: 0, anchorCol: 0, anchorRow: 0,
+  all: false,  // Ctrl+A: the whole table, its header row and labels with it
   editor: null, editCol: 0, editRow: 0, original: '', enabled: true, selecting: false,
   widths: [], sizing: null,
 };
@@ -27,6 +31,7 @@ export function buildGrid(c) {
   table.id = c.name;
   table.tabIndex = 0;
   table.setAttribute('role', 'grid');
+  table.setAttribute('aria-multiselectable', 'true');
   table.setAttribute('aria-label', c.accessibleName);
   table.setAttribute('aria-description', c.ownHint);
   table.dataset.control = c.name;
@@ -52,6 +57,8 @@ export function buildGrid(c) {
     const cell = cellOf(e.target);
     if (cell && !fixedCell(cell.col, cell.row)) openEditor(null);
   });
+  document.addEventListener('copy', copyCells);
+  document.addEventListener('paste', pasteCells);
   return frame;
 }
 
@@ -104,19 +111,29 @@ export function showSheet(rowCount, texts) {
 
 // ---- the current cell and the range -----------------------------------------
 
+// The selected range's corners: the current cell and the anchor, or the
+// whole table after Ctrl+A.
+function selectedRange() {
+  if (sheet.all) return { c0: 0, r0: 0, c1: sheet.cols - 1, r1: sheet.table.rows.length - 1 };
+  return { c0: Math.min(sheet.col, sheet.anchorCol), c1: Math.max(sheet.col, sheet.anchorCol),
+           r0: Math.min(sheet.row, sheet.anchorRow), r1: Math.max(sheet.row, sheet.anchorRow) };
+}
+
 function showSelection() {
-  const c0 = Math.min(sheet.col, sheet.anchorCol), c1 = Math.max(sheet.col, sheet.anchorCol);
-  const r0 = Math.min(sheet.row, sheet.anchorRow), r1 = Math.max(sheet.row, sheet.anchorRow);
+  const { c0, c1, r0, r1 } = selectedRange();
   const table = sheet.table;
-  for (let r = module.SheetFixedRows; r < table.rows.length; ++r) {
-    for (let col = module.SheetFixedCols; col < sheet.cols; ++col) {
+  for (let r = 0; r < table.rows.length; ++r) {
+    for (let col = 0; col < sheet.cols; ++col) {
       const td = table.rows[r].cells[col];
       const inRange = col >= c0 && col <= c1 && r >= r0 && r <= r1;
       const current = col === sheet.col && r === sheet.row;
       // The cell with the focus shows as current; the rest of a range as selected.
-      td.classList.toggle('selected', inRange && !(current && c0 === c1 && r0 === r1) && !current);
+      td.classList.toggle('selected', inRange && !current);
       td.classList.toggle('current', current);
-      td.setAttribute('aria-selected', inRange ? 'true' : 'false');
+      // The headers and labels are selected only with the whole table.
+      if (r >= module.SheetFixedRows && col >= module.SheetFixedCols) td.setAttribute('aria-selected', inRange ? 'true' : 'false');
+      else if (inRange) td.setAttribute('aria-selected', 'true');
+      else td.removeAttribute('aria-selected');
     }
   }
   const current = cellNode(sheet.col, sheet.row);
@@ -131,6 +148,7 @@ function moveTo(col, row, extend) {
   row = Math.max(module.SheetFixedRows, Math.min(Math.max(module.SheetFixedRows, sheet.rows - 1), row));
   sheet.col = col;
   sheet.row = row;
+  sheet.all = false;
   if (!extend) { sheet.anchorCol = col; sheet.anchorRow = row; }
   showSelection();
   const td = cellNode(col, row);
@@ -173,6 +191,11 @@ function gridKey(e) {
     return;
   }
   if (e.key === 'Enter') return;  // with Shift, Ctrl, Alt or Meta
+  if ((e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey && e.key.toLowerCase() === 'a') {
+    e.preventDefault();
+    selectAll();
+    return;
+  }
   const moves = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1],
                   Home: [-99, 0], End: [99, 0], PageUp: [0, -99], PageDown: [0, 99] };
   if (moves[e.key]) {
@@ -196,6 +219,7 @@ function openEditor(firstChar) {
   if (!td) return;
   sheet.anchorCol = sheet.col;
   sheet.anchorRow = sheet.row;
+  sheet.all = false;
   showSelection();
   const input = document.createElement('input');
   input.type = 'text';
@@ -258,6 +282,47 @@ function editorKey(e) {
     closeEditor(true);
     moveTo(sheet.col, sheet.row + (e.key === 'ArrowUp' ? -1 : 1), false);
   }
+}
+
+// ---- the clipboard: the sheet to and from a spreadsheet. The browser's own
+// copy and paste (Ctrl+C and Ctrl+V, its menu) while the sheet has the focus
+// and no cell is edited; in a cell's editor they are the editor's, as in any
+// text field. The module gives the copied texts and decides what a paste
+// changes, refusing it whole, with the report, where the window refuses it.
+
+function selectAll() {
+  sheet.all = true;
+  showSelection();
+  // Heard once for each Ctrl+A: the region is emptied first, then told again.
+  const region = byId('announce');
+  region.textContent = '';
+  requestAnimationFrame(() => { region.textContent = module.texts().sheetAllSelected; });
+}
+
+const sheetFocused = () => sheet.table !== null && document.activeElement === sheet.table;
+
+// The selected cells, with the texts the sheet holds at this moment, also
+// while running: the sheet shows them at once, so that what is copied is
+// what shows.
+function copyCells(e) {
+  if (!sheetFocused() || !e.clipboardData) return;
+  e.preventDefault();
+  const texts = module.sheetTexts();
+  showSheet(texts.length, texts);
+  const { c0, c1, r0, r1 } = selectedRange();
+  const copied = module.copyCells(c0, r0, c1, r1);
+  e.clipboardData.setData('text/plain', copied.text);
+  e.clipboardData.setData('text/html', copied.html);
+}
+
+// A spreadsheet's block, from the selected range's first value cell on (the
+// current cell when one is selected), as spreadsheets paste.
+function pasteCells(e) {
+  if (!sheetFocused() || !e.clipboardData) return;
+  e.preventDefault();
+  const { c0, r0 } = selectedRange();
+  module.pasteCells(Math.max(c0, module.SheetFixedCols), Math.max(r0, module.SheetFixedRows),
+                    e.clipboardData.getData('text/plain'));
 }
 
 export function setSheetEnabled(enabled) {

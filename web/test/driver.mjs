@@ -4,6 +4,7 @@
 // and the sheet, and what the window shows (the caption, the sheet, the
 // focus). Controls are named by CSS selectors ('#BitBtn1'); points are whole
 // CSS pixels of the viewport, which every engine delivers as given.
+import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 // The caption with particles: the prefix and their count, and the words added at eight.
@@ -118,4 +119,34 @@ export async function typeInCell(page, col, row, text) {
   await click(page, `#cell-${col}-${row}`);
   await page.type(text);
   await page.press('Tab');
+}
+
+// Starts the run with the button and has the page stop it right after the
+// n-th tick: the page shows each tick on its root element (data-ticks), and a
+// watch over it presses the button before the next tick can come. With
+// `record`, the watch also keeps the module's sheet texts after each tick,
+// which it returns in order (rows, the header row first).
+export async function runTicks(page, n, { record = false } = {}) {
+  const first = await page.evaluate((count, keep) => {
+    const root = document.documentElement;
+    const from = window.torvik.module.tickCount();
+    window.torvikTickTexts = [];
+    const watch = new MutationObserver(() => {
+      const made = Number(root.dataset.ticks) - from;
+      if (keep && made > 0) window.torvikTickTexts.push({ tick: made, rows: window.torvik.module.sheetTexts() });
+      if (made < count) return;
+      watch.disconnect();
+      document.getElementById('BitBtn1').click();
+    });
+    watch.observe(root, { attributes: true, attributeFilter: ['data-ticks'] });
+    return from;
+  }, n, record);
+  await click(page, '#BitBtn1');
+  await until(page, () => !window.torvik.module.running(), null, `${n} ticks`, 30000);
+  assert.equal(await page.evaluate(() => window.torvik.module.tickCount()) - first, n, 'ticks made');
+  await nextFrame(page);
+  if (!record) return null;
+  const kept = await page.evaluate(() => window.torvikTickTexts);
+  assert.deepEqual(kept.map((k) => k.tick), Array.from({ length: n }, (_, i) => i + 1), 'the sheet kept after every tick');
+  return kept.map((k) => k.rows);
 }

@@ -70,9 +70,9 @@ test('a finger drags the icons too, and a long press opens the menu', async () =
   await touchDrag(page, '+', 300, 100);
   assert.equal(await caption(page), prefix + '2');
   await nextFrame(page);
-  // Under a finger the icon goes above and to the left of it, 16 px clear of it
-  // (at 1.6× here, 26 px of the field), and the particle lands where the icon shows.
-  assert.deepEqual((await sheetRows(page)).slice(1).map((r) => r.slice(1, 3)), [['94', '34'], ['274', '74']]);
+  // Under a finger the icon goes above and to the left of it, 24 px clear of it
+  // (at 1.6× here, 31 px of the field with the icon's 16), and the particle lands where the icon shows.
+  assert.deepEqual((await sheetRows(page)).slice(1).map((r) => r.slice(1, 3)), [['89', '29'], ['269', '69']]);
   const at = await fieldAt(page, 400, 200);
   await page.touchStart(at.x, at.y);
   await pw.waitForTimeout(800);

@@ -1,7 +1,9 @@
 // One scenario of the page, written once (through driver.mjs) and run by
 // every browser engine (engines.mjs), on the served page and on the one-file page opened from a
 // file: a start with no error, drops up to the ninth, ticks whose sheet is the
-// native program's to the last digit, a bad dt with its report and the
+// native program's to the last digit, a scene saved by the desktop program
+// that runs here as it does there, tick by tick, and one saved here that runs
+// so there, a bad dt with its report and the
 // half-started run, the menu, the keyboard's order and a particle placed
 // from it (with what the live region says), fingers where the engine takes
 // them, and a reload with the server gone. After each part, nothing in the
@@ -10,38 +12,37 @@ import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { caption, click, enabled, fieldAt, fill, focused, full, mouseDrag, nextFrame, prefix, sheetRows, touchDrag,
-         typeInCell, until, visible } from './driver.mjs';
+import { caption, click, enabled, fieldAt, fill, focused, full, mouseDrag, nextFrame, prefix, runTicks, sheetRows,
+         touchDrag, typeInCell, until, visible } from './driver.mjs';
 import { checkClean, servedPages } from './setup.mjs';
 import { native, oneFile, serve } from './support.mjs';
 
 const k0 = '9000000000000000';
 
-// Starts the run with the button and has the page stop it right after the
-// n-th tick: the page shows each tick on its root element (data-ticks), and a
-// watch over it presses the button before the next tick can come.
-async function runTicks(page, n) {
-  const first = await page.evaluate((count) => {
-    const root = document.documentElement;
-    const from = window.torvik.module.tickCount();
-    const watch = new MutationObserver(() => {
-      if (Number(root.dataset.ticks) - from < count) return;
-      watch.disconnect();
-      document.getElementById('BitBtn1').click();
-    });
-    watch.observe(root, { attributes: true, attributeFilter: ['data-ticks'] });
-    return from;
-  }, n);
-  await click(page, '#BitBtn1');
-  await until(page, () => !window.torvik.module.running(), null, `${n} ticks`, 30000);
-  assert.equal(await page.evaluate(() => window.torvik.module.tickCount()) - first, n, 'ticks made');
-  await nextFrame(page);
-}
-
 // The native program's sheet: its rows, cells split, and its caption.
 function nativeSheet(args) {
   const lines = native(args).trimEnd().split('\n');
   return { rows: lines.slice(0, -1).map((line) => line.split('\t')), caption: lines.at(-1) };
+}
+
+// The desktop program's run as the native helper prints it (its "scene" and
+// "open" modes): the scene's text it saved, if any, then after each tick the
+// sheet's rows and the caption.
+function nativeRun(text) {
+  const [scene, ...ticks] = text.split(/^tick \d+\n/m);
+  return {
+    scene,
+    ticks: ticks.map((block) => {
+      const lines = block.split('\n').slice(0, -1);
+      return { rows: lines.slice(0, -1).map((line) => line.split('\t')), caption: lines.at(-1) };
+    }),
+  };
+}
+
+// The page's sheet after each tick against the desktop program's, naming the first tick that differs.
+function sameTicks(page, desktop, what) {
+  assert.equal(page.length, desktop.length, `${what}: ticks`);
+  for (let i = 0; i < desktop.length; ++i) assert.deepEqual(page[i], desktop[i].rows, `${what}: the sheet after tick ${i + 1}`);
 }
 
 // ---- the scenario -------------------------------------------------------------
@@ -64,11 +65,13 @@ export function scenario(makeEngine, options = {}) {
         if (!origin.served) assert.ok(existsSync(oneFile), `${oneFile}: build the one-file page (target one_file)`);
         const page = await served.engine.open(origin.url(), options);
         page.clean = () => checkClean(page, origin.served ? served.server : null);
-        // The page started again at the origin's address: a reload would
-        // open the scene its address now holds (scenes.test.mjs).
-        page.restart = async () => {
+        // The page started again at the origin's address, or with a
+        // fragment there: a reload would open the scene its address now
+        // holds (scenes.test.mjs), and going to the same page with another
+        // fragment only moves within it (WebKitGTK's driver reuses its window).
+        page.restart = async (fragment = '') => {
           await page.blank();
-          await page.goto(origin.url());
+          await page.goto(origin.url() + fragment);
         };
         page.done = async () => {
           await page.clean();
@@ -156,6 +159,47 @@ export function scenario(makeEngine, options = {}) {
         await page.done();
       });
 
+      test('a scene saved by the desktop program opens here and runs as there, tick by tick, and one saved here runs so there', async () => {
+        // The desktop program's: four particles, typed texts (an exponent, a
+        // negative zero, a decimal point), trails on, seven ticks for values
+        // that use every bit, stopped and saved; then fifty ticks at 0.05 s.
+        const drops = ['-', '100', '100', '-', '200', '100', '+', '150', '180', '+', '400', '60'];
+        const edits = [[3, 1, '12'], [4, 2, '-3.5e1'], [1, 3, '101.25'], [4, 4, '-0'], [8, 4, '1.6726231E-27']];
+        const desktop = nativeRun(native(['scene', k0, '0.05', '7', '50', ...drops, '--',
+                                          ...edits.flatMap(([col, row, text]) => [String(col), String(row), text])]));
+        assert.match(desktop.scene, /^torvik-scene 1\n/);
+        const page = await open();
+        await page.restart('#' + encodeURIComponent(desktop.scene));
+        assert.equal(await caption(page), prefix + '4');
+        await nextFrame(page);
+        const saved = desktop.scene.split('\n').filter((line) => line.startsWith('particle\t'));
+        assert.deepEqual((await sheetRows(page)).slice(1), saved.map((line) => line.split('\t').slice(1, 10)), 'the rows as saved');
+        assert.deepEqual(await page.evaluate(() => [document.getElementById('Edit2').value, document.getElementById('drawLocus').checked,
+                                                    window.torvik.module.running()]), ['0.05', true, false], 'dt, trails, stopped');
+        sameTicks(await runTicks(page, 50, { record: true }), desktop.ticks, 'the desktop\'s scene');
+        assert.deepEqual(await sheetRows(page), desktop.ticks.at(-1).rows, 'the sheet shown');
+        assert.equal(await caption(page), desktop.ticks.at(-1).caption);
+        await page.clean();
+
+        // The page's own: placed and typed here, five ticks, stopped and
+        // saved as Ctrl+S saves it, then fifty more; the desktop program opens it and runs fifty.
+        await page.restart();
+        assert.equal(await caption(page), 'トルヴィク', 'a page without a scene starts empty');
+        const placed = [['+', 120, 80], ['-', 320, 150], ['-', 500, 60]];
+        for (const [kind, x, y] of placed) await mouseDrag(page, kind, x, y);
+        for (const [col, row, text] of [[3, 1, '-7.25'], [2, 2, '1.5e2'], [7, 3, '-3.2043546E-19']]) await typeInCell(page, col, row, text);
+        await fill(page, '#Edit2', '0.05');
+        await runTicks(page, 5);
+        const ours = await page.evaluate(() => window.torvik.module.sceneText());
+        assert.match(ours, /^torvik-scene 1\n[^]*\nend\n$/);
+        const here = await runTicks(page, 50, { record: true });
+        const there = nativeRun(native(['open', '-', '50'], ours));
+        assert.equal(there.scene, '');
+        sameTicks(here, there.ticks, 'the page\'s scene');
+        assert.equal(await caption(page), there.ticks.at(-1).caption);
+        await page.done();
+      });
+
       test('a bad dt: the report, never two open, and the half-started run that goes on until the button stops it', async () => {
         const page = await open();
         await mouseDrag(page, '+', 100, 50);
@@ -214,11 +258,11 @@ export function scenario(makeEngine, options = {}) {
       if (options.touch) test('fingers drag the icons too', async () => {
         const page = await open({ touch: true });
         // Under a finger the icon is drawn above and to the left of it, its lower
-        // right corner 16 CSS px clear of the fingertip, and the particle lands
+        // right corner 24 CSS px clear of the fingertip, and the particle lands
         // where the icon shows: the finger aims that far below and to the right.
         const scale = await page.evaluate(() =>
           document.getElementById('Image3').getBoundingClientRect().width / document.querySelector('#Image3 canvas').width);
-        const clear = 16 / scale + 16;
+        const clear = 24 / scale + 16;
         await touchDrag(page, '-', 120 + clear, 60 + clear);
         await touchDrag(page, '+', 300 + clear, 100 + clear);
         assert.equal(await caption(page), prefix + '2');

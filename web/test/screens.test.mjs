@@ -10,7 +10,7 @@
 import AxeBuilder from '@axe-core/playwright';
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { centre, hand, nextFrame } from './driver.mjs';
+import { centre, hand, nextFrame, prefix, until } from './driver.mjs';
 import { chromium } from './engines.mjs';
 import { servedPages } from './setup.mjs';
 import { pngPixels, xpm } from './support.mjs';
@@ -32,6 +32,7 @@ const screens = [
   { name: 'a tablet on its side', viewport: [1024, 768], ratio: 2, touch: true },
   { name: 'a phone upright', viewport: [390, 844], ratio: 3, touch: true },
   { name: 'a phone on its side', viewport: [844, 390], ratio: 3, touch: true },
+  { name: 'a wider phone upright', viewport: [412, 823], ratio: 2.625, touch: true },
 ];
 
 function open(screen) {
@@ -206,14 +207,15 @@ async function checkDrops(page, touch, scale) {
   const field = await page.native.locator('#Image3').boundingBox();
   const fieldPixel = (shown) => [Math.floor((shown.x - field.x) / scale), Math.floor((shown.y - field.y) / scale)];
   // Where the finger goes for the icon's corner to show at a field pixel.
-  const clear = touch ? 16 + Icon * scale : 0;
+  const clear = touch ? 24 + Icon * scale : 0;
   const pointerFor = (fx, fy) => ({ x: Math.round(field.x + (fx + 0.5) * scale + clear), y: Math.round(field.y + (fy + 0.5) * scale + clear) });
   const near = (got, want) => Math.abs(got[0] - want[0]) <= 1 && Math.abs(got[1] - want[1]) <= 1;
   const inside = pointerFor(200, 120);
   let shown = await drag(page, touch, inside.x, inside.y);
   if (touch) {
-    assert.ok(shown.x + shown.width <= inside.x - 15 && shown.y + shown.height <= inside.y - 15,
-              `the icon (${shown.x}, ${shown.y}) clear of the finger (${inside.x}, ${inside.y})`);
+    // Wholly outside the 40×40 px a fingertip covers, above and to the left of it.
+    assert.ok(shown.x + shown.width <= inside.x - 20 && shown.y + shown.height <= inside.y - 20,
+              `the icon (${shown.x}, ${shown.y}, ${shown.width}×${shown.height}) clear of the finger (${inside.x}, ${inside.y})`);
   } else {
     assert.ok(Math.abs(shown.x - inside.x) <= 1 && Math.abs(shown.y - inside.y) <= 1, 'under the mouse, the corner at the pointer');
   }
@@ -227,6 +229,102 @@ async function checkDrops(page, touch, scale) {
   assert.ok(near(fieldPixel(shown), [300, FieldHeight - 4]), `the icon shown at ${fieldPixel(shown)}`);
   await nextFrame(page);
   assert.deepEqual(await lastRow(page), [fieldPixel(shown)[0], FieldHeight - Icon], 'clamped into the field');
+}
+
+// A finger's tap at a point (CSS px, fractions kept), or its press alone.
+const touchAt = (page, x, y) => page.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y }] });
+const touchEnd = (page, type = 'touchEnd') => page.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: [] });
+async function tap(page, x, y) {
+  await touchAt(page, x, y);
+  await touchEnd(page);
+}
+const centreOf = (page, selector) => page.evaluate((s) => {
+  const r = document.querySelector(s).getBoundingClientRect();
+  return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+}, selector);
+const running = (page) => page.evaluate(() => window.torvik.module.running());
+
+// Where a phone held upright (the window below 0.7×) has no room for the
+// reach: between the two icons (the button on their left, the sheet on their
+// right), below the positron's (the k0 field's label), and between the dt
+// field and the two check boxes, where each box gets 13 px and Chromium
+// gives a tap within 3 to 4 px of another control to that control: taps
+// there are tried this far (CSS px) from the centre.
+const PhoneScale = 0.7;
+const shortOnPhones = { '#Image1 canvas': { below: 6, right: 5 }, '#Image2 canvas': { left: 5 },
+                        '#drawLocus': { above: 8, below: 8 }, '.check:has(#drawLocus)': { above: 8, below: 8 },
+                        '#ArrowREqualZero': { above: 8 }, '.check:has(#ArrowREqualZero)': { above: 8 } };
+// The screens whose taps are tried: phones upright, a tablet upright (1.2×) and on its side (1.5×).
+const reachScreens = ['a phone upright', 'a wider phone upright', 'a tablet upright', 'a tablet on its side'];
+
+// Every control a finger uses takes a tap 12 CSS px from its centre, up,
+// down, left and right, and 22 px from 1.5× up: each tap is checked by what
+// the control does with it. The icons (a drag starts from the right one), the
+// check boxes (around the box and around its row), the button, the report's
+// OK and the menu's three items.
+async function checkReach(page, scale) {
+  const reaches = scale >= 1.5 ? [12, 22] : [12];
+  const offsets = reaches.flatMap((d) => [[0, -d, 'above'], [0, d, 'below'], [-d, 0, 'left'], [d, 0, 'right']]);
+  const each = async (selector, act) => {
+    const c = await centreOf(page, selector);
+    for (const [dx, dy, side] of offsets) {
+      const d = Math.min(Math.abs(dx + dy), (scale < PhoneScale && shortOnPhones[selector]?.[side]) || Infinity);
+      await act(c.x + Math.sign(dx) * d, c.y + Math.sign(dy) * d, `${d} px ${side} ${selector}'s centre (${scale}×)`);
+    }
+  };
+  for (const icon of ['#Image1 canvas', '#Image2 canvas']) {
+    await each(icon, async (x, y, what) => {
+      await touchAt(page, x, y);
+      const dragged = await page.evaluate(() => [...document.querySelectorAll('.icon')].filter((n) => n.style.cursor).map((n) => `#${n.id} canvas`));
+      await touchEnd(page, 'touchCancel');
+      assert.deepEqual(dragged, [icon], `a drag from the icon tapped ${what}`);
+    });
+  }
+  for (const name of ['drawLocus', 'ArrowREqualZero']) {
+    for (const selector of [`#${name}`, `.check:has(#${name})`]) {
+      await each(selector, async (x, y, what) => {
+        const before = await page.evaluate((n) => document.getElementById(n).checked, name);
+        await tap(page, x, y);
+        assert.equal(await page.evaluate((n) => document.getElementById(n).checked, name), !before, `${name} ticked by a tap ${what}`);
+      });
+    }
+  }
+  await each('#BitBtn1', async (x, y, what) => {
+    const before = await running(page);
+    await tap(page, x, y);
+    assert.equal(await running(page), !before, `the button pressed by a tap ${what}`);
+  });
+  if (await running(page)) await page.evaluate(() => window.torvik.module.click('BitBtn1'));
+  // The report: a bad dt, the button, OK tapped; the button again stops the half-started run.
+  await page.evaluate(() => { document.getElementById('Edit2').value = '?'; });
+  for (const [dx, dy, where] of offsets) {
+    await page.evaluate(() => window.torvik.module.click('BitBtn1'));
+    await until(page, () => document.getElementById('report').open, null, 'the report');
+    const c = await centreOf(page, '#reportOk');
+    await tap(page, c.x + dx, c.y + dy);
+    await until(page, () => !document.getElementById('report').open, null, `the report closed by a tap ${where} OK's centre`);
+    await page.evaluate(() => window.torvik.module.click('BitBtn1'));
+    assert.equal(await running(page), false);
+  }
+  await page.evaluate(() => { document.getElementById('Edit2').value = '0.05'; });
+  // The menu, opened by a right click on the field; each item tapped.
+  const field = await centreOf(page, '#Image3');
+  const items = [
+    ['#menu-Start', async () => running(page), true],
+    ['#menu-Stop', async () => running(page), false],
+    ['#menu-Clear', () => page.evaluate(() => document.title), prefix],
+  ];
+  for (const [dx, dy, where] of offsets) {
+    for (const [item, effect, expected] of items) {
+      if (item === '#menu-Clear') await page.evaluate(() => window.torvik.module.dragDrop('Image1', 100, 100));
+      await page.native.mouse.click(field.x, field.y, { button: 'right' });
+      await until(page, () => !document.getElementById('PopupControll').hidden, null, 'the menu');
+      const c = await centreOf(page, item);
+      await tap(page, c.x + dx, c.y + dy);
+      assert.equal(await effect(), expected, `${item} chosen by a tap ${where} its centre (${scale}×)`);
+      assert.equal(await page.evaluate(() => document.getElementById('PopupControll').hidden), true, 'the menu closed');
+    }
+  }
 }
 
 async function checkTargetSizeRule(page) {
@@ -243,6 +341,7 @@ for (const screen of screens) {
     // From 1.5× up the check boxes stand 24 px apart as the window was drawn.
     if (scale >= 1 && scale < 1.5) await checkTargetSizeRule(page);
     if (screen.touch) await checkTargets(page, scale);
+    if (reachScreens.includes(screen.name)) await checkReach(page, scale);
     await checkDrops(page, !!screen.touch, scale);
     await checkReportButton(page, !!screen.touch);  // last: the report leaves a run half started
     await page.done();

@@ -63,10 +63,11 @@ export async function serve(dir = site, options = {}) {
   };
 }
 
-// The native helper that computes what the desktop program shows.
-export function native(args) {
+// The native helper that computes what the desktop program shows; `input`
+// goes to its standard input.
+export function native(args, input) {
   const helper = join(nativeBuild, 'tests/web/number_table');
-  const run = spawnSync(helper, args, { encoding: 'utf8', maxBuffer: 256 * 1024 * 1024 });
+  const run = spawnSync(helper, args, { encoding: 'utf8', maxBuffer: 256 * 1024 * 1024, input });
   if (run.error) throw new Error(`${helper}: ${run.error.message} (build the default preset first)`);
   if (run.status !== 0) throw new Error(`${helper} ${args.join(' ')}: ${run.stderr}`);
   return run.stdout;
