@@ -165,8 +165,9 @@ function spreadChecks(checks, others, r, clientHeight, below) {
     move -= taken[i] || 0;
   });
   if (missing <= 0) return;
-  // Still short: the boxes share what there is evenly, down to the lowest.
-  const pitch = (lowest + r - top) / column.length;
+  // Still short: the boxes share what there is evenly, the last box's reach
+  // down to the lowest's, its box itself no lower than the lowest.
+  const pitch = Math.min((lowest + r - top) / column.length, (lowest - top) / (column.length - 0.5));
   column.forEach((c, i) => moveTo(c.t.node, c.b.left, top + pitch * (i + 0.5) - half / 2));
 }
 

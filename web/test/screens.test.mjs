@@ -263,6 +263,18 @@ const reachScreens = ['a phone upright', 'a wider phone upright', 'a tablet upri
 // check boxes (around the box and around its row), the button, the report's
 // OK and the menu's three items.
 async function checkReach(page, scale) {
+  // Moved for fingers, every control is still drawn wholly inside the window's client area.
+  const outside = await page.evaluate(() => {
+    const client = document.getElementById('client').getBoundingClientRect();
+    const slack = 0.5;
+    return [...document.querySelectorAll('#client input, #client .icon canvas, #client label span:not(.hit), #BitBtn1')]
+      .filter((n) => n.offsetWidth)
+      .map((n) => [n.id || n.textContent || n.parentElement.id, n.getBoundingClientRect()])
+      .filter(([, b]) => b.left < client.left - slack || b.top < client.top - slack ||
+                         b.right > client.right + slack || b.bottom > client.bottom + slack)
+      .map(([what]) => what);
+  });
+  assert.deepEqual(outside, [], `controls drawn outside the window at ${scale}×`);
   const reaches = scale >= 1.5 ? [12, 22] : [12];
   const offsets = reaches.flatMap((d) => [[0, -d, 'above'], [0, d, 'below'], [-d, 0, 'left'], [d, 0, 'right']]);
   const each = async (selector, act) => {
