@@ -1,5 +1,9 @@
 #include "clipboard.h"
 
+#include <algorithm>
+
+#include "sheet.h"
+
 namespace {
 
 bool NeedsQuotes(const std::string& text) { return text.find_first_of("\t\r\n\"") != std::string::npos; }
@@ -109,4 +113,8 @@ TCellBlock ReadBlockText(std::string_view text) {
     // A last line without its line end is a row too; a last line end is none.
     if (!row.empty() || !cell.empty() || cellStarted) endRow();
     return block;
+}
+
+TCellPlace PasteOrigin(int col0, int row0) {
+    return {std::max(col0, SheetFixedCols), std::max(row0, SheetFixedRows)};
 }

@@ -24,3 +24,12 @@ std::string BlockHtml(const TCellBlock& block);
 // with a quote runs to its closing quote ("" for a quote inside), line ends
 // and tabs included.
 TCellBlock ReadBlockText(std::string_view text);
+
+// Where a paste into a selection starts, as spreadsheets paste: at the
+// selection's top-left cell (the current cell when it is the one selected),
+// and from the first value cell when the selection starts in the header row
+// or the labels (the whole table selected).
+struct TCellPlace {
+    int col, row;
+};
+TCellPlace PasteOrigin(int col0, int row0);

@@ -501,10 +501,11 @@ void TQtForm1::CopySheet() noexcept {
 
 void TQtForm1::PasteIntoSheet() noexcept {
     Guarded([&] {
-        const QModelIndex at = sheet_->currentIndex();
-        if (!at.isValid()) return;
+        int col0 = 0, row0 = 0, col1 = 0, row1 = 0;
+        if (!sheet_->SelectedRange(col0, row0, col1, row1)) return;
+        const TCellPlace at = PasteOrigin(col0, row0);
         const std::string text = QGuiApplication::clipboard()->text().toStdString();
-        Form->OnPasteCells(at.column(), at.row(), text);
+        Form->OnPasteCells(at.col, at.row, text);
     });
 }
 

@@ -218,7 +218,10 @@ public:
     TCopiedCells CopyCells(int col0, int row0, int col1, int row1) const;
     // Tab-separated text pasted into the cells from (col, row) on, as typed;
     // refused whole with the report where the window refuses it.
-    void PasteCells(int col, int row, std::string_view text) { Form->OnPasteCells(col, row, text); }
+    void PasteCells(int col0, int row0, std::string_view text) {
+        const TCellPlace at = PasteOrigin(col0, row0);
+        Form->OnPasteCells(at.col, at.row, text);
+    }
 
     // A picture as RGBA bytes, as a canvas takes them.
     static std::vector<std::uint8_t> Rgba(const TPicture& picture);

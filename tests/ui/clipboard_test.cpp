@@ -153,6 +153,25 @@ TEST_F(SheetClipboardTest, CtrlVPastesABlockThatTheNextStepReads) {
     EXPECT_EQ(watcher.Last()->text, "'abc' は浮動小数点数ではありません.");
 }
 
+// A paste into a selection starts at its top-left cell, wherever the current
+// cell ended up, and after Ctrl+A at the first value cell.
+TEST_F(SheetClipboardTest, CtrlVPastesFromTheSelectionsFirstValueCell) {
+    MakeCurrent(3, 1);
+    QTest::keyClick(Sheet(), Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(Sheet(), Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(Sheet()->currentIndex(), Sheet()->model()->index(2, 4));
+    Spreadsheet("1\t2\n3\t4\n");
+    Ctrl(Sheet(), Qt::Key_V);
+    EXPECT_EQ(RowTexts(*Sheet(), 1).mid(3, 2).join('|'), "1|2");
+    EXPECT_EQ(RowTexts(*Sheet(), 2).mid(3, 2).join('|'), "3|4");
+
+    MakeCurrent(5, 2);
+    Ctrl(Sheet(), Qt::Key_A);
+    Spreadsheet("7\t8\n");
+    Ctrl(Sheet(), Qt::Key_V);
+    EXPECT_EQ(RowTexts(*Sheet(), 1).mid(1, 2).join('|'), "7|8");
+}
+
 TEST_F(SheetClipboardTest, ABlockThatDoesNotFitIsRefusedWholeWithAReport) {
     struct Case {
         const char* name;

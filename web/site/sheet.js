@@ -315,14 +315,12 @@ function copyCells(e) {
   e.clipboardData.setData('text/html', copied.html);
 }
 
-// A spreadsheet's block, from the selected range's first value cell on (the
-// current cell when one is selected), as spreadsheets paste.
+// A spreadsheet's block, into the selected range: the module says from which cell on.
 function pasteCells(e) {
   if (!sheetFocused() || !e.clipboardData) return;
   e.preventDefault();
   const { c0, r0 } = selectedRange();
-  module.pasteCells(Math.max(c0, module.SheetFixedCols), Math.max(r0, module.SheetFixedRows),
-                    e.clipboardData.getData('text/plain'));
+  module.pasteCells(c0, r0, e.clipboardData.getData('text/plain'));
 }
 
 export function setSheetEnabled(enabled) {
