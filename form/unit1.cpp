@@ -199,10 +199,14 @@ void TForm1::OnOpenScene(std::string_view text) noexcept {
 }
 
 TCellBlock TForm1::CopyCells(int col0, int row0, int col1, int row1) const {
+    const int lastCol = SheetColCount - 1, lastRow = StringGrid1.RowCount() - 1;
+    const auto within = [](int v, int last) { return std::clamp(v, 0, std::max(0, last)); };
+    const int left = within(std::min(col0, col1), lastCol), right = within(std::max(col0, col1), lastCol);
+    const int top = within(std::min(row0, row1), lastRow), bottom = within(std::max(row0, row1), lastRow);
     TCellBlock block;
-    for (int row = row0; row <= row1; ++row) {
+    for (int row = top; row <= bottom; ++row) {
         block.emplace_back();
-        for (int col = col0; col <= col1; ++col) block.back().push_back(StringGrid1.Cells(col, row));
+        for (int col = left; col <= right; ++col) block.back().push_back(StringGrid1.Cells(col, row));
     }
     return block;
 }

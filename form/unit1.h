@@ -157,8 +157,9 @@ public:
     bool OnSaveScene(std::string& text) noexcept;  // false after a report
     void OnOpenScene(std::string_view text) noexcept;
 
-    // The sheet to and from a spreadsheet. The texts of the cells from
-    // (col0, row0) to (col1, row1), as the sheet shows them.
+    // The sheet to and from a spreadsheet. The texts of the cells of the
+    // range between two corners (in either order, held within the sheet), as
+    // the sheet shows them.
     TCellBlock CopyCells(int col0, int row0, int col1, int row1) const;
     // Pastes tab-separated text, as a spreadsheet puts it on the clipboard,
     // into the cells from (col, row) on, each cell taking its text as if it

@@ -216,10 +216,7 @@ std::string TWebForm1::SceneForAddress() const {
 }
 
 TWebForm1::TCopiedCells TWebForm1::CopyCells(int col0, int row0, int col1, int row1) const {
-    const int lastCol = sheet_->ColCount() - 1, lastRow = sheet_->RowCount() - 1;
-    const auto within = [](int v, int last) { return std::clamp(v, 0, std::max(0, last)); };
-    const TCellBlock block = Form->CopyCells(within(std::min(col0, col1), lastCol), within(std::min(row0, row1), lastRow),
-                                             within(std::max(col0, col1), lastCol), within(std::max(row0, row1), lastRow));
+    const TCellBlock block = Form->CopyCells(col0, row0, col1, row1);
     return {BlockText(block), BlockHtml(block)};
 }
 

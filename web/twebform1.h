@@ -216,8 +216,9 @@ public:
         std::string Text, Html;
     };
     TCopiedCells CopyCells(int col0, int row0, int col1, int row1) const;
-    // Tab-separated text pasted into the cells from (col, row) on, as typed;
-    // refused whole with the report where the window refuses it.
+    // Tab-separated text pasted into a selection starting at (col0, row0),
+    // from where PasteOrigin says, as typed; refused whole with the report
+    // where the window refuses it.
     void PasteCells(int col0, int row0, std::string_view text) {
         const TCellPlace at = PasteOrigin(col0, row0);
         Form->OnPasteCells(at.col, at.row, text);
