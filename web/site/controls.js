@@ -54,6 +54,10 @@ export async function build(pause) {
   const form = byId('Form1');
   const clientHeight = Math.max(layout.clientMinHeight, layout.height - module.TitleBarHeight);
   const clientWidth = Math.max(layout.clientMinWidth, layout.width);
+  // The window's outer size, where fit.js reads it.
+  const root = document.documentElement.style;
+  root.setProperty('--window-width', clientWidth + 'px');
+  root.setProperty('--window-height', clientHeight + module.TitleBarHeight + 'px');
   form.style.width = clientWidth + 'px';
   form.style.height = clientHeight + module.TitleBarHeight + 'px';
   client.style.width = clientWidth + 'px';

@@ -58,9 +58,18 @@
     return { width: root.clientWidth, height: root.clientHeight };
   }
 
+  // The window's outer size in layout pixels, as its style gives it (the
+  // frame's before the module has built the window, the window's after):
+  // read from the style, not from a layout, which before the first paint would
+  // lay out the frame's text here, in the task that parses the page.
+  function windowSize() {
+    var style = getComputedStyle(document.documentElement);
+    return { w: parseFloat(style.getPropertyValue('--window-width')), h: parseFloat(style.getPropertyValue('--window-height')) };
+  }
+
   function fit() {
     var form = document.getElementById('Form1');
-    var w = form.offsetWidth, h = form.offsetHeight;
+    var size = windowSize(), w = size.w, h = size.h;
     var dpr = window.devicePixelRatio || 1;
     var room = measureRoom();
     followZoom(room, dpr);

@@ -53,31 +53,23 @@ export function fail(error) {
   if (reload) reload.focus();
 }
 
-// The progress bar: a fraction of the download, or null where its size is
-// not known (the bar then only shows that something is happening).
+// The progress bar: the fraction of the download that has arrived.
 function showProgress(fraction) {
   const bar = byId('progress');
   if (!bar) return;
-  if (fraction === null) {
-    bar.removeAttribute('aria-valuenow');
-    bar.classList.add('indeterminate');
-    return;
-  }
   const percent = String(Math.min(100, Math.floor(fraction * 100)));
   if (bar.getAttribute('aria-valuenow') === percent) return;
   bar.setAttribute('aria-valuenow', percent);
   bar.firstElementChild.style.width = percent + '%';
 }
 
-// The response's body as it arrives, counted on the progress bar. The size
-// is the Content-Length where the server sends the file as it is (a
-// compressed transfer counts other bytes than the body gives). `broken` is
-// set when the body breaks off.
+// The response's body as it arrives, counted on the progress bar against the
+// module's size, which the build writes on the bar (data-bytes): a server
+// that compresses the transfer sends no length of the body the page reads.
+// `broken` is set when the body breaks off.
 function counted(response) {
-  const length = Number(response.headers.get('Content-Length'));
-  const encoding = response.headers.get('Content-Encoding');
-  const total = length > 0 && (!encoding || encoding === 'identity') ? length : 0;
-  showProgress(total ? 0 : null);
+  const total = Number(byId('progress') && byId('progress').dataset.bytes) || 0;
+  if (total) showProgress(0);
   const reader = response.body.getReader();
   let received = 0;
   const body = { broken: null };

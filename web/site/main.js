@@ -107,10 +107,11 @@ async function start() {
   listenForReport();
   listenForScenes();
 
-  // The window takes the loading text's place, in one step: a finger's areas
-  // (and the controls they move) placed among the controls alone, then shown.
-  byId('loading').style.display = 'none';
+  // A finger's areas (and the controls they move) placed among the controls,
+  // while the window is still hidden under the loading text.
   placeTouchTargets();
+  await pause();
+  // The window takes the loading text's place, in one step.
   leaveLoading();
   byId('client').classList.remove('building');
   elements[layout.tabOrder[0]].focus();  // the first control in the tab order
@@ -119,8 +120,7 @@ async function start() {
   status.readyAt = performance.now();
   status.module = module;
   document.documentElement.dataset.ready = 'true';
+  keepForOffline();
 }
-
-keepForOffline();
 
 start().catch(fail);

@@ -30,6 +30,13 @@ const FingerScale = 1.5;
 // one (Chromium on a touch screen, by 3 to 4 px measured) would give it.
 const Spare = 4.5;
 const LeastGap = 1;             // px kept between controls moved up for the check boxes
+// A small target's circle (CSS px, its diameter): no other target may come
+// within it, nor another small target's circle (WCAG 2.5.8). The input fields,
+// 20 px tall, are small targets on a phone; they keep their centres this far
+// apart, and a little more for the rounding of their places.
+const Circle = 24;
+const CircleMargin = 0.5;
+const isField = (node) => node.tagName === 'INPUT';
 const Step = 0.25;              // layout px a side grows at a time
 
 const touchScreen = window.matchMedia ? window.matchMedia('(pointer: coarse)') : { matches: false };
@@ -62,10 +69,14 @@ export function buildTouchTargets() {
   built = true;
 }
 
+// The window's controls: the client's children but the frame's loading text,
+// which covers them while the window is built, and is no control.
+const controlsIn = (client) => [...client.children].filter((n) => !n.classList.contains('loading'));
+
 // Every control's place as built, to come back to (layout px of the client).
 const basePlaces = new Map();
 function rememberPlaces(client) {
-  for (const n of client.children) {
+  for (const n of controlsIn(client)) {
     if (!basePlaces.has(n)) basePlaces.set(n, { left: n.offsetLeft, top: n.offsetTop, width: n.style.width, height: n.style.height });
   }
 }
@@ -126,7 +137,7 @@ function stackAbove(under, others) {
 // The check boxes one above the other two reaches apart, the lowest no lower
 // than the window's last pixels and its reach within the room; what is short
 // above them is taken from the controls stacked there.
-function spreadChecks(checks, others, r, clientHeight, below) {
+function spreadChecks(checks, others, r, fieldPitch, clientHeight, below) {
   const column = checks.filter((t) => box(t.node).left === box(checks[0].node).left)
     .map((t) => ({ t, b: box(t.node) })).sort((p, q) => p.b.top - q.b.top);
   if (column.length < 2) return;
@@ -150,7 +161,16 @@ function spreadChecks(checks, others, r, clientHeight, below) {
   // spare[i]: what the gap between stack[i] and the control above it can give.
   const spare = stack.slice(0, -1).map((s, i) => s.box.top - stack[i + 1].box.bottom - LeastGap);
   const taken = spare.map(() => 0);
-  const left = (i) => (i < 0 ? 0 : spare[i] - taken[i]);
+  // Two input fields in the stack, one above the other, stay fieldPitch apart
+  // from centre to centre at the least: what the gaps between them give is
+  // bounded by that too.
+  const pairs = [];
+  stack.forEach((s, a) => {
+    const b = stack.findIndex((o, i) => i > a && isField(o.node));
+    if (isField(s.node) && b > a) pairs.push({ a, b, slack: centreOf(s.box).y - centreOf(stack[b].box).y - fieldPitch });
+  });
+  const takenBetween = (p) => taken.slice(p.a, p.b).reduce((x, y) => x + y, 0);
+  const left = (i) => (i < 0 ? 0 : Math.min(spare[i] - taken[i], ...pairs.filter((p) => p.a <= i && i < p.b).map((p) => p.slack - takenBetween(p))));
   for (; missing > 0;) {
     const widest = spare.reduce((w, _, i) => (left(i) > left(w) ? i : w), -1);
     if (widest < 0 || left(widest) <= 0) break;  // no room left above: the reaches stay shorter
@@ -185,10 +205,10 @@ export function placeTouchTargets() {
   const below = Math.max(0, Math.floor((room - byId('Form1').getBoundingClientRect().bottom) / scale.css));
   const othersOf = (kinds) => {
     const mine = new Set(targets.filter((t) => kinds.includes(t.kind)).map((t) => t.node));
-    return [...client.children].filter((n) => !mine.has(n) && n.offsetWidth).map((n) => ({ node: n, box: box(n) }));
+    return controlsIn(client).filter((n) => !mine.has(n) && n.offsetWidth).map((n) => ({ node: n, box: box(n) }));
   };
   spreadIcons(targets.filter((t) => t.kind === 'icon'), othersOf(['icon']).map((o) => o.box), r);
-  spreadChecks(targets.filter((t) => t.kind === 'check'), othersOf(['check']), r, client.clientHeight, below);
+  spreadChecks(targets.filter((t) => t.kind === 'check'), othersOf(['check']), r, (Circle + CircleMargin) / scale.css, client.clientHeight, below);
 
   const obstacles = othersOf(['icon', 'check', 'button']).map((o) => o.box);
   const bounds = { left: 0, top: 0, right: client.clientWidth, bottom: client.clientHeight + below };

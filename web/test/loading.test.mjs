@@ -16,7 +16,7 @@ const served = servedPages(chromium);
 // What the page shows at its first paint with text, and every value the
 // progress bar takes, recorded in the page as it happens.
 function watchLoading() {
-  const seen = { firstPaint: null, progress: [], indeterminate: false };
+  const seen = { firstPaint: null, progress: [] };
   window.loadingSeen = seen;
   const snapshot = () => {
     const box = (id) => {
@@ -40,9 +40,8 @@ function watchLoading() {
       if (change.target.getAttribute('role') !== 'progressbar') continue;
       const now = change.target.getAttribute('aria-valuenow');
       if (now !== null) seen.progress.push(Number(now));
-      if (change.target.classList.contains('indeterminate')) seen.indeterminate = true;
     }
-  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuenow', 'class'] });
+  }).observe(document, { subtree: true, attributes: true, attributeFilter: ['aria-valuenow'] });
 }
 
 async function freshPage(prepare) {
@@ -60,13 +59,23 @@ const inside = (inner, outer) => inner.x >= outer.x && inner.y >= outer.y && inn
 
 const started = (page) => page.waitForFunction(() => document.documentElement.dataset.ready === 'true' || document.documentElement.dataset.failed);
 
+// School Wi-Fi at 50 kB/s: the module alone takes seconds.
+async function slowLine(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 50 * 1024, uploadThroughput: 50 * 1024 });
+}
+
+// The bar rose by steps as the module arrived, never went back, and ended full.
+function checkRising(seen) {
+  const rising = seen.progress.filter((v) => v > 0 && v < 100);
+  assert.ok(new Set(rising).size >= 3, `the bar rises by steps: ${seen.progress}`);
+  assert.deepEqual(seen.progress, [...seen.progress].sort((a, b) => a - b), 'the bar never goes back');
+  assert.equal(seen.progress.at(-1), 100);
+}
+
 test('on a slow line the frame, the loading text and a filling progress bar show from the first paint', async () => {
-  const { context, page, errors } = await freshPage(async (p) => {
-    const cdp = await p.context().newCDPSession(p);
-    await cdp.send('Network.enable');
-    // School Wi-Fi at 50 kB/s: the module alone takes seconds.
-    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 50 * 1024, uploadThroughput: 50 * 1024 });
-  });
+  const { context, page, errors } = await freshPage(slowLine);
   await page.goto(served.server.url, { waitUntil: 'commit' });
   await page.waitForFunction(() => window.loadingSeen.firstPaint, null, { timeout: 60000 });
   const first = await page.evaluate(() => window.loadingSeen.firstPaint);
@@ -82,12 +91,7 @@ test('on a slow line the frame, the loading text and a filling progress bar show
 
   await started(page);
   assert.equal(await page.evaluate(() => document.documentElement.dataset.failed), undefined);
-  const seen = await page.evaluate(() => window.loadingSeen);
-  assert.equal(seen.indeterminate, false, 'the server gives the length: the bar shows how much');
-  const rising = seen.progress.filter((v) => v > 0 && v < 100);
-  assert.ok(new Set(rising).size >= 3, `the bar rises by steps: ${seen.progress}`);
-  assert.deepEqual(seen.progress, [...seen.progress].sort((a, b) => a - b), 'the bar never goes back');
-  assert.equal(seen.progress.at(-1), 100);
+  checkRising(await page.evaluate(() => window.loadingSeen));
   // The window's controls in the frame's place.
   assert.equal(await page.locator('#loading, [role=progressbar]').count(), 0);
   assert.ok(await page.locator('#Image3').isVisible());
@@ -96,16 +100,14 @@ test('on a slow line the frame, the loading text and a filling progress bar show
   await context.close();
 });
 
-test('where the download\'s size is not known the bar only shows that the page is loading', async () => {
-  // A compressed transfer: its Content-Length is not the size of the body the page reads.
+test('through a server that compresses the transfer the bar shows how much has arrived too', async () => {
+  // Its Content-Length is not the size of the body the page reads: the bar counts against the module's size as built.
   const compressing = await serve(site, { gzip: true });
-  const { context, page, errors } = await freshPage();
-  await page.goto(compressing.url);
+  const { context, page, errors } = await freshPage(slowLine);
+  await page.goto(compressing.url, { waitUntil: 'commit' });
   await started(page);
   assert.equal(await page.evaluate(() => document.documentElement.dataset.failed), undefined);
-  const seen = await page.evaluate(() => window.loadingSeen);
-  assert.equal(seen.indeterminate, true);
-  assert.deepEqual(seen.progress, [], 'no value the page cannot know');
+  checkRising(await page.evaluate(() => window.loadingSeen));
   assert.deepEqual(errors, []);
   await context.close();
   await compressing.stop();

@@ -350,8 +350,7 @@ for (const screen of screens) {
     const page = await open(screen);
     const scale = await checkSize(page, screen);
     await checkSharp(page);
-    // From 1.5× up the check boxes stand 24 px apart as the window was drawn.
-    if (scale >= 1 && scale < 1.5) await checkTargetSizeRule(page);
+    await checkTargetSizeRule(page);
     if (screen.touch) await checkTargets(page, scale);
     if (reachScreens.includes(screen.name)) await checkReach(page, scale);
     await checkDrops(page, !!screen.touch, scale);

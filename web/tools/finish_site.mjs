@@ -12,7 +12,7 @@
 //     CONVERT   ImageMagick's convert
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { bundle, importsOf } from './bundle.mjs';
@@ -57,6 +57,12 @@ let page = readFileSync(join(site, 'index.html'), 'utf8');
 const marker = /^<!-- modulepreload: .* -->$/m;
 if (!marker.test(page)) throw new Error('index.html: no modulepreload marker');
 page = page.replace(marker, sharedWithFirst.map((n) => `<link rel="modulepreload" href="${n}" fetchpriority="low">`).join('\n'));
+
+// The progress bar counts the module's download against its size: a server
+// that compresses the transfer does not send it.
+const sizeMarker = '@WASM_BYTES@';
+if (!page.includes(sizeMarker)) throw new Error(`index.html: no ${sizeMarker}`);
+page = page.replace(sizeMarker, String(statSync(join(site, 'torvik.wasm')).size));
 
 // The style and the placing script inline, each allowed by its hash in the
 // content security policy, which allows no other inline style or script.
