@@ -84,7 +84,7 @@
     stage.style.top = Math.max(0, Math.floor((room.height - height) / 2)) + 'px';
     // Scroll bars only where the window does not fit.
     document.documentElement.style.overflow = width > room.width + 0.5 || height > room.height + 0.5 ? 'auto' : 'hidden';
-    stage.style.visibility = 'visible';  // placed: it may show
+    stage.style.display = 'block';  // placed: it may show
     return css;
   }
 
