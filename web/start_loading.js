@@ -15,7 +15,11 @@ if (typeof document === 'object') {
       (compiled) => new Promise((resolve, reject) => {
         createTorvik({
           instantiateWasm(imports, receiveInstance) {
-            WebAssembly.instantiate(compiled, imports).then((instance) => receiveInstance(instance, compiled)).catch(reject);
+            // The module's start (its constructors, the registrations of its
+            // bindings) in a task of its own too.
+            WebAssembly.instantiate(compiled, imports)
+              .then((instance) => new Promise((later) => setTimeout(later, 0)).then(() => receiveInstance(instance, compiled)))
+              .catch(reject);
             return {};
           },
         }).then(resolve, reject);

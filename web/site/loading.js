@@ -75,28 +75,36 @@ function counted(response) {
   const body = { broken: null };
   // Parts that have all arrived are read one after the other in one task:
   // the reading lets the browser have the main thread every few milliseconds.
+  // They go on to the compiler in pieces, each compiled as it is handed on,
+  // so that a large part is no long task of its own.
   let since = performance.now();
+  let rest = new Uint8Array(0);  // of the last part read, what has not gone on
   body.stream = new ReadableStream({
     async pull(controller) {
       if (performance.now() - since > ReadingMs) {
         await new Promise((later) => setTimeout(later, 0));
         since = performance.now();
       }
-      let part;
-      try {
-        part = await reader.read();
-      } catch (e) {
-        body.broken = new LoadError('network', `torvik.wasm: ${e && e.message || e}`);
-        controller.error(body.broken);
-        return;
+      if (!rest.byteLength) {
+        let part;
+        try {
+          part = await reader.read();
+        } catch (e) {
+          body.broken = new LoadError('network', `torvik.wasm: ${e && e.message || e}`);
+          controller.error(body.broken);
+          return;
+        }
+        if (part.done) {
+          controller.close();
+          return;
+        }
+        received += part.value.byteLength;
+        if (total) showProgress(received / total);
+        rest = part.value;
       }
-      if (part.done) {
-        controller.close();
-        return;
-      }
-      received += part.value.byteLength;
-      if (total) showProgress(received / total);
-      controller.enqueue(part.value);
+      const piece = rest.subarray(0, PieceBytes);
+      rest = rest.subarray(piece.byteLength);
+      controller.enqueue(piece);
     },
   });
   return body;
@@ -104,6 +112,8 @@ function counted(response) {
 
 // The longest the reading of the download holds the main thread at a time (ms).
 const ReadingMs = 4;
+// The most of the module handed to the compiler at once (bytes).
+const PieceBytes = 16 * 1024;
 
 // Resolves once the browser has painted the page (the frame with the
 // loading text) at least once, or after at most FirstPaintWaitMs (a page in a
