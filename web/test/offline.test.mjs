@@ -27,3 +27,27 @@ test('after the first visit the page opens with the server gone', async () => {
   await checkClean(page, own);
   await page.close();
 });
+
+// The service worker's install downloads and stores every file: it waits
+// until the window is ready, so as not to compete with the start.
+test('the service worker is registered once the window is ready', async () => {
+  const own = await serve();
+  const context = await served.engine.browser.newContext();
+  try {
+    await context.addInitScript(() => {
+      window.registeredWhen = [];
+      const register = navigator.serviceWorker.register.bind(navigator.serviceWorker);
+      navigator.serviceWorker.register = (...args) => {
+        window.registeredWhen.push(document.documentElement.dataset.ready || 'not ready');
+        return register(...args);
+      };
+    });
+    const page = await context.newPage();
+    await page.goto(own.url);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    assert.deepEqual(await page.evaluate(() => window.registeredWhen), ['true']);
+  } finally {
+    await context.close();
+    await own.stop();
+  }
+});
