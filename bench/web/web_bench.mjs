@@ -20,7 +20,9 @@
 //             on a busy machine a task also waits for the processor, so that
 //             figure holds only on a quiet one. Also the tasks' processor time
 //             from a trace without slowdown, times 4, which a busy machine
-//             changes far less
+//             changes far less, and the blocking time Lighthouse would count
+//             from those processor times (each task after the first paint
+//             beyond 50 ms, times 4)
 //   lighthouse Lighthouse's scores and figures, mobile and desktop profiles,
 //             the site served with gzip (median of 3 runs each; web/test/lighthouse.mjs)
 //
@@ -322,7 +324,7 @@ if (wanted('longtasks')) {
     // The processor time of each main-thread task of the page's renderer
     // (trace events' thread time), from the navigation until the window is
     // ready; the task that makes the page's script context is the browser's.
-    const cpuLongest = [], cpuOwn = [];
+    const cpuLongest = [], cpuOwn = [], cpuBlocking = [];
     for (let round = 0; round < 5; ++round) {
       const context = await chromium.browser.newContext({ viewport: { width: 1350, height: 940 }, serviceWorkers: 'block' });
       const page = await context.newPage();
@@ -334,10 +336,19 @@ if (wanted('longtasks')) {
       const events = JSON.parse((await chromium.browser.stopTracing()).toString()).traceEvents;
       const threads = events.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain');
       const tasks = [];
+      let blocking = 0;
       for (const main of threads) {
         const mine = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X');
         const navigation = mine.find((e) => e.name === 'CommitLoad' || e.name === 'ParseHTML');
         if (!navigation) continue;
+        // Lighthouse's blocking time as the processor time would give it:
+        // what each task after the first paint takes beyond 50 ms, times 4.
+        const paint = events.find((e) => e.name === 'firstContentfulPaint' && e.pid === main.pid);
+        if (paint) {
+          for (const task of mine.filter((e) => (e.name === 'ThreadControllerImpl::RunTask' || e.name === 'RunTask') && e.tdur && e.ts >= paint.ts)) {
+            blocking += Math.max(0, 4 * task.tdur / 1000 - 50);
+          }
+        }
         for (const task of mine.filter((e) => e.name === 'ThreadControllerImpl::RunTask' || e.name === 'RunTask')) {
           if (task.ts + task.dur < navigation.ts - 50000 || !task.tdur) continue;
           const inside = mine.filter((e) => e.ts >= task.ts && e.ts + e.dur <= task.ts + task.dur && e !== task);
@@ -350,6 +361,7 @@ if (wanted('longtasks')) {
         }
       }
       const mineTasks = tasks.filter((t) => !t.browsers);
+      cpuBlocking.push(blocking);
       cpuLongest.push(4 * Math.max(...tasks.map((t) => t.ms)));
       cpuOwn.push(4 * Math.max(...mineTasks.map((t) => t.ms)));
       const top = [...tasks].sort((a, b) => b.ms - a.ms).slice(0, 4)
@@ -359,6 +371,7 @@ if (wanted('longtasks')) {
     }
     report('longtasks: longest task of the page, processor time × 4 (ms, median of 5)', median(cpuOwn).toFixed(0), '≤ 50');
     report('longtasks: longest task with the browser\'s own, processor time × 4 (ms, median of 5)', median(cpuLongest).toFixed(0), '≤ 50');
+    report('longtasks: blocking time after the first paint, processor time × 4 (ms, median of 5)', median(cpuBlocking).toFixed(0), '≤ 60');
   } finally {
     await chromium.close();
     await server.stop();
