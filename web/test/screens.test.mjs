@@ -254,8 +254,8 @@ const PhoneScale = 0.7;
 const shortOnPhones = { '#Image1 canvas': { below: 6, right: 5 }, '#Image2 canvas': { left: 5 },
                         '#drawLocus': { above: 8, below: 8 }, '.check:has(#drawLocus)': { above: 8, below: 8 },
                         '#ArrowREqualZero': { above: 8 }, '.check:has(#ArrowREqualZero)': { above: 8 } };
-// The screens whose taps are tried: phones upright, a tablet upright (1.2×) and on its side (1.5×).
-const reachScreens = ['a phone upright', 'a wider phone upright', 'a tablet upright', 'a tablet on its side'];
+// The screens whose taps are tried: phones upright, a tablet upright (1.2×) and on its side (1.5×), a touch projector (2.25×).
+const reachScreens = ['a phone upright', 'a wider phone upright', 'a tablet upright', 'a tablet on its side', 'a 1920×1080 projector'];
 
 // Every control a finger uses takes a tap 12 CSS px from its centre, up,
 // down, left and right, and 22 px from 1.5× up: each tap is checked by what
