@@ -51,17 +51,13 @@ const StepMs = 4;
 export async function build(pause) {
   styleFromModule();
   const client = byId('client');
-  const form = byId('Form1');
   const clientHeight = Math.max(layout.clientMinHeight, layout.height - module.TitleBarHeight);
   const clientWidth = Math.max(layout.clientMinWidth, layout.width);
-  // The window's outer size, where fit.js reads it.
+  // The window's outer size: the style sizes the window and its client from
+  // it (torvik.css), and fit.js reads it.
   const root = document.documentElement.style;
   root.setProperty('--window-width', clientWidth + 'px');
   root.setProperty('--window-height', clientHeight + module.TitleBarHeight + 'px');
-  form.style.width = clientWidth + 'px';
-  form.style.height = clientHeight + module.TitleBarHeight + 'px';
-  client.style.width = clientWidth + 'px';
-  client.style.height = clientHeight + 'px';
   client.dataset.control = 'Form1';
   paintRgba(byId('appicon'), module.picture(module.ApplicationIcon));
   byId('appicon').className = 'pixels';
