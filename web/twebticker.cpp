@@ -19,11 +19,12 @@ double TWebTicker::Pump() {
     if (!running_) return NoTick;
     const double now = nowMs_();
     if (now < due_ - EarlyMs) return due_;
-    // The cadence goes on from the tick that was due; periods missed
-    // altogether are dropped and the next tick comes when the next period of
-    // the same cadence ends, as a kernel's periodic timer does.
+    // The cadence goes on from the tick that was due. A next tick already due
+    // by no more than CatchUpMs comes at the next wake; periods missed by more
+    // are dropped and the next tick comes when the next period of the same
+    // cadence ends, as a kernel's periodic timer does.
     due_ += interval_;
-    if (due_ <= now) due_ += interval_ * (std::floor((now - due_) / interval_) + 1);
+    if (now - due_ > CatchUpMs) due_ += interval_ * (std::floor((now - due_) / interval_) + 1);
     ++ticks_;
     if (OnTick) OnTick();  // may stop or restart the ticks
     return NextDue();

@@ -1,6 +1,8 @@
 // The ticks behind the step timer in a browser. The page wakes this up (Pump)
 // near the time a tick is due; the cadence is kept here: ticks come every
-// interval from the start, a tick that is late still comes once, and after a
+// interval from the start, and a tick that is late still comes. Ticks missed
+// by at most CatchUpMs (the browser drew a frame, collected garbage) are made
+// up, each in a wake of its own, the page waking again at once; after a longer
 // stall (a background tab, a slow machine) the ticks that were missed are
 // dropped, so at most one is pending, as with a toolkit timer.
 // A page's timeouts count whole milliseconds from when they are set, and
@@ -38,6 +40,9 @@ public:
     static constexpr double NoTick = std::numeric_limits<double>::infinity();
     // How long before its time a tick may be made (ms).
     static constexpr double EarlyMs = 1;
+    // How late a tick may be and still be made up (ms): a few frames at 60 Hz,
+    // a pause too short to be seen.
+    static constexpr double CatchUpMs = 50;
 
     // Called at every tick.
     std::function<void()> OnTick;

@@ -45,7 +45,7 @@ public:
 };
 
 // The ticker alone, on a clock the test moves.
-TEST(WebTicker, KeepsTheCadenceDropsMissedPeriodsAndTakesLongIntervals) {
+TEST(WebTicker, KeepsTheCadenceMakesUpShortDelaysDropsStallsAndTakesLongIntervals) {
     double now = 1000;
     int changes = 0;
     TWebTicker ticker([&] { return now; }, [&] { ++changes; });
@@ -73,6 +73,10 @@ TEST(WebTicker, KeepsTheCadenceDropsMissedPeriodsAndTakesLongIntervals) {
         {1095.5, 3, 1100},  // nothing pending after it
         {1100.0, 4, 1110},
         {1109.5, 5, 1120},
+        {1135.0, 6, 1130},  // 15 ms late: the tick of the period missed is still due
+        {1135.1, 7, 1140},  // and comes at the next wake
+        {1135.2, 7, 1140},
+        {1201.0, 8, 1210},  // 61 ms late: beyond making up, the rest dropped
     };
     for (const Step& s : steps) {
         now = s.at;
@@ -83,50 +87,63 @@ TEST(WebTicker, KeepsTheCadenceDropsMissedPeriodsAndTakesLongIntervals) {
     ticker.Stop();
     now = 5000;
     EXPECT_EQ(ticker.Pump(), TWebTicker::NoTick);
-    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(ticks, 8);
 
     // The longest interval of the step timer, beyond what a page's timeout takes.
     ASSERT_TRUE(ticker.Start(4294967295u));
     EXPECT_EQ(ticker.NextDue(), 5000 + 4294967295.0);
     now = 5000 + 4294967293.5;
     ticker.Pump();
-    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(ticks, 8);
     now = 5000 + 4294967295.0;
     ticker.Pump();
-    EXPECT_EQ(ticks, 6);
-    EXPECT_EQ(ticker.TickCount(), 6u);
+    EXPECT_EQ(ticks, 9);
+    EXPECT_EQ(ticker.TickCount(), 9u);
 }
 
 // At a 1-ms interval, woken as the page wakes it: a wait rounded up to whole
 // milliseconds from NextWake, each wake a fraction of a millisecond late (a
-// timeout's own delay, the tick's work), read on a clock of whole
-// milliseconds (Firefox's) or of tenths. Every period gets its tick, one wake
-// each, and a tick is never made more than EarlyMs before its time.
+// timeout's own delay, the tick's work; a tenth for a wake at once), read on a
+// clock of whole milliseconds (Firefox's) or of tenths, with or without a
+// browser that holds its main thread for some milliseconds at every frame (60
+// a second). Every
+// period gets its tick, one wake each, and a tick is never made more than
+// EarlyMs before its time.
 TEST(WebTicker, WakesRoundedToWholeMillisecondsMakeEveryTickAtOneMillisecond) {
-    for (const double resolution : {1.0, 0.1}) {
-        for (const double late : {0.05, 0.3, 0.7}) {
-            double real = 100.37;
-            const auto clock = [&] { return std::floor(real / resolution) * resolution; };
-            TWebTicker ticker(clock, nullptr);
-            int ticks = 0;
-            double earliest = 0;  // the most a tick came before its time (ms, real)
-            ticker.OnTick = [&] { ++ticks; };
-            ASSERT_TRUE(ticker.Start(1));
-            const double start = clock();
-            int wakes = 0;
-            while (real < start + 10000) {
-                const double due = ticker.NextDue();
-                const int before = ticks;
-                ticker.Pump();
-                ++wakes;
-                if (ticks > before) earliest = std::max(earliest, due - real);
-                real += std::max(0.0, std::ceil(ticker.NextWake() - clock())) + late;
+    const double frame = 1000.0 / 60;
+    for (const double hold : {0.0, 7.0}) {
+        for (const double resolution : {1.0, 0.1}) {
+            for (const double late : {0.05, 0.3, 0.7}) {
+                const std::string what = "hold " + std::to_string(hold) + ", resolution " + std::to_string(resolution) +
+                                         ", late " + std::to_string(late);
+                double real = 100.37;
+                double nextFrame = real + frame / 3;
+                const auto clock = [&] { return std::floor(real / resolution) * resolution; };
+                TWebTicker ticker(clock, nullptr);
+                int ticks = 0;
+                double earliest = 0;  // the most a tick came before its time (ms, real)
+                ticker.OnTick = [&] { ++ticks; };
+                ASSERT_TRUE(ticker.Start(1));
+                const double start = clock();
+                int wakes = 0;
+                while (real < start + 10000) {
+                    const double due = ticker.NextDue();
+                    const int before = ticks;
+                    ticker.Pump();
+                    ++wakes;
+                    if (ticks > before) earliest = std::max(earliest, due - real);
+                    const double wait = std::max(0.0, std::ceil(ticker.NextWake() - clock()));
+                    double wake = real + wait + (wait > 0 ? late : 0.1);
+                    for (; nextFrame <= wake; nextFrame += frame) wake = std::max(wake, nextFrame + hold + late);
+                    real = wake;
+                }
+                const int periods = static_cast<int>((clock() - start) / 1);
+                // Held, the count may end a frame's hold behind.
+                EXPECT_GE(ticks, periods - 1 - static_cast<int>(hold)) << what;
+                EXPECT_LE(ticks, periods + 1) << what;
+                EXPECT_EQ(wakes, ticks) << "every wake makes a tick: " << what;
+                EXPECT_LE(earliest, TWebTicker::EarlyMs) << what;
             }
-            const int periods = static_cast<int>((clock() - start) / 1);
-            EXPECT_GE(ticks, periods - 1) << "resolution " << resolution << ", late " << late;
-            EXPECT_LE(ticks, periods + 1) << "resolution " << resolution << ", late " << late;
-            EXPECT_EQ(wakes, ticks) << "every wake makes a tick: resolution " << resolution << ", late " << late;
-            EXPECT_LE(earliest, TWebTicker::EarlyMs) << "resolution " << resolution;
         }
     }
 }

@@ -204,12 +204,16 @@ test('Ctrl+S saves torvik.torvik, which Ctrl+O and a dropped file open to the sa
   // Ctrl+O in a fresh page: the browser's file chooser, for .torvik files.
   const other = await served.open();
   const opw = other.native;
-  // A person's page has had the pointer in it: the browser shows a file
-  // chooser only to a page the user has acted in, and a fresh headless tab
-  // sometimes counts the key alone as no such act.
+  // A person's page has had the pointer in it. Playwright catches file
+  // choosers only once a wait for one has reached the browser: a key sent
+  // along with the wait could make the chooser first (2 in 20 fresh pages
+  // missed it), so a round trip to the page comes between the two.
   await opw.bringToFront();
   await opw.click('#titlebar');
-  const [chooser] = await Promise.all([opw.waitForEvent('filechooser'), other.press('Control+o')]);
+  const choosing = opw.waitForEvent('filechooser');
+  await opw.evaluate(() => 0);
+  await other.press('Control+o');
+  const chooser = await choosing;
   assert.equal(await opw.evaluate(() => document.getElementById('sceneOpen').accept), '.torvik');
   await chooser.setFiles(path);
   await until(other, () => document.title !== 'トルヴィク', null, 'the scene to open');
