@@ -134,9 +134,11 @@ function watchShifts() {
   }).observe({ type: 'layout-shift', buffered: true });
 }
 
-test('the loading frame stands where the window will stand: no layout shift at start on any screen', async (t) => {
-  for (const screen of screens) {
-    await t.test(`${screen.name} (${screen.width}×${screen.height})`, async () => {
+// The screens side by side, each a page of its own on its own slow line: what
+// is checked is where things stand, which the processor's pace does not change.
+test('the loading frame stands where the window will stand: no layout shift at start on any screen', { concurrency: true }, async (t) => {
+  await Promise.all(screens.map((screen) =>
+    t.test(`${screen.name} (${screen.width}×${screen.height})`, async () => {
       const context = await served.engine.browser.newContext({
         viewport: { width: screen.width, height: screen.height }, deviceScaleFactor: screen.ratio,
         isMobile: !!screen.touch, hasTouch: !!screen.touch, serviceWorkers: 'block' });
@@ -166,8 +168,7 @@ test('the loading frame stands where the window will stand: no layout shift at s
       assert.deepEqual(shifts, [], 'no layout shift');
       assert.deepEqual(errors, []);
       await context.close();
-    });
-  }
+    })));
 });
 
 // Each way the page can fail to start: what to do to the page, the cause the
