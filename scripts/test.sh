@@ -6,18 +6,28 @@
 # the optimised native build, and the page in headless Chromium).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh test
-bash scripts/build.sh default
-ctest --preset default -j2
+# Each phase's time goes to the end of the output, for where a run's time went.
+times=()
+phase() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  times+=("$(printf '%-24s %4d s' "$name" $((SECONDS - start)))")
+}
+trap 'printf "%s\n" "${times[@]}" "total: $SECONDS s"' EXIT
 
-bash scripts/build.sh asan
-ctest --preset asan -j2
+phase "packages" bash scripts/deps.sh test
+phase "default: build" bash scripts/build.sh default
+phase "default: tests" ctest --preset default -j2
 
-bash scripts/build.sh fuzz
-ctest --preset fuzz -j2
+phase "asan: build" bash scripts/build.sh asan
+phase "asan: tests" ctest --preset asan -j2
 
-bash scripts/build.sh arm64
-ctest --preset arm64 -j2
+phase "fuzz: build" bash scripts/build.sh fuzz
+phase "fuzz: tests" ctest --preset fuzz -j2
 
-bash scripts/build.sh wasm
-ctest --preset wasm
+phase "arm64: build" bash scripts/build.sh arm64
+phase "arm64: tests" ctest --preset arm64 -j2
+
+phase "wasm: build" bash scripts/build.sh wasm
+phase "wasm: tests" ctest --preset wasm
