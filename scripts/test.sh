@@ -17,11 +17,13 @@ phase() {
 trap 'printf "%s\n" "${times[@]}" "total: $SECONDS s"' EXIT
 
 phase "packages" bash scripts/deps.sh test
+# Four at a time on the native builds: their longest tests mostly wait for the
+# program under test on an X server of their own.
 phase "default: build" bash scripts/build.sh default
-phase "default: tests" ctest --preset default -j2
+phase "default: tests" ctest --preset default -j4
 
 phase "asan: build" bash scripts/build.sh asan
-phase "asan: tests" ctest --preset asan -j2
+phase "asan: tests" ctest --preset asan -j4
 
 phase "fuzz: build" bash scripts/build.sh fuzz
 phase "fuzz: tests" ctest --preset fuzz -j2

@@ -24,7 +24,11 @@ again right after the answer, while the ticks are still held after the report.
 Either way the program must then end with exit code 0, and not go on without
 a window or with further reports.
 
-Usage: close_while_running.py --binary PATH [--launches N] [--seed S] [--artefacts DIR]
+Each launch draws its own numbers from the seed and its index, so that the
+launches from --first on are the same whether run alone or among others (CTest
+runs the 50 in two halves side by side, each on an X server of its own).
+
+Usage: close_while_running.py --binary PATH [--launches N] [--first I] [--seed S] [--artefacts DIR]
 """
 
 import argparse
@@ -169,8 +173,9 @@ def close_around_report(s, stats):
         f"{'visible' if main else 'gone'}; {len(seen) - 1} further report(s) appeared")
 
 
-def one_launch(server, index, rng, binary, artefacts, positron, electron, stats):
+def one_launch(server, index, seed, binary, artefacts, positron, electron, stats):
     name = f"close-{index:03d}"
+    rng = random.Random(f"{seed}-{index}")
     s = Launch(binary, artefacts, name, server.env)
     s.positron, s.electron = positron, electron
     drops = rng.randint(1, 3)
@@ -234,6 +239,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", required=True)
     parser.add_argument("--launches", type=int, default=50)
+    parser.add_argument("--first", type=int, default=0, help="the index of the first launch")
     parser.add_argument("--seed", type=int, default=20240601)
     parser.add_argument("--resources", default=str(DEFAULT_RESOURCES))
     parser.add_argument("--artefacts", default=os.path.join(tempfile.gettempdir(), "torvik-close-while-running"))
@@ -243,7 +249,6 @@ def main():
         return 1
     binary = os.path.abspath(args.binary)
     positron, electron = pictures
-    rng = random.Random(args.seed)
     stats = {"codes": {}, "seen moving": 0, "close refused while a report was open": 0,
              "window gone, report still open": 0}
     server = Session(binary, args.artefacts, "close-xvfb")
@@ -251,8 +256,8 @@ def main():
     failures = 0
     try:
         server.start_server()
-        for index in range(args.launches):
-            if not one_launch(server, index, rng, binary, args.artefacts, positron, electron, stats):
+        for index in range(args.first, args.first + args.launches):
+            if not one_launch(server, index, args.seed, binary, args.artefacts, positron, electron, stats):
                 failures += 1
     finally:
         server.stop()
