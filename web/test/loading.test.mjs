@@ -134,11 +134,9 @@ function watchShifts() {
   }).observe({ type: 'layout-shift', buffered: true });
 }
 
-// The screens side by side, each a page of its own on its own slow line: what
-// is checked is where things stand, which the processor's pace does not change.
-test('the loading frame stands where the window will stand: no layout shift at start on any screen', { concurrency: true }, async (t) => {
-  await Promise.all(screens.map((screen) =>
-    t.test(`${screen.name} (${screen.width}×${screen.height})`, async () => {
+test('the loading frame stands where the window will stand: no layout shift at start on any screen', async (t) => {
+  for (const screen of screens) {
+    await t.test(`${screen.name} (${screen.width}×${screen.height})`, async () => {
       const context = await served.engine.browser.newContext({
         viewport: { width: screen.width, height: screen.height }, deviceScaleFactor: screen.ratio,
         isMobile: !!screen.touch, hasTouch: !!screen.touch, serviceWorkers: 'block' });
@@ -168,7 +166,8 @@ test('the loading frame stands where the window will stand: no layout shift at s
       assert.deepEqual(shifts, [], 'no layout shift');
       assert.deepEqual(errors, []);
       await context.close();
-    })));
+    });
+  }
 });
 
 // Each way the page can fail to start: what to do to the page, the cause the
