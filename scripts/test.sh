@@ -9,10 +9,11 @@ cd "$(dirname "$0")/.."
 # Each phase's time goes to the end of the output, for where a run's time went.
 times=()
 phase() {
-  local name=$1 start=$SECONDS
+  local name=$1 start=$SECONDS status=0
   shift
-  "$@"
-  times+=("$(printf '%-24s %4d s' "$name" $((SECONDS - start)))")
+  "$@" || status=$?
+  times+=("$(printf '%-24s %4d s%s' "$name" $((SECONDS - start)) "$( ((status)) && echo ", failed ($status)")")")
+  return "$status"
 }
 trap 'printf "%s\n" "${times[@]}" "total: $SECONDS s"' EXIT
 
