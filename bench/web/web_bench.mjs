@@ -336,6 +336,7 @@ if (wanted('longtasks')) {
       const events = JSON.parse((await chromium.browser.stopTracing()).toString()).traceEvents;
       const threads = events.filter((e) => e.name === 'thread_name' && e.args.name === 'CrRendererMain');
       const tasks = [];
+      const isTask = (e) => e.name === 'ThreadControllerImpl::RunTask' || e.name === 'RunTask';
       let blocking = 0;
       for (const main of threads) {
         const mine = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X');
@@ -345,11 +346,11 @@ if (wanted('longtasks')) {
         // what each task after the first paint takes beyond 50 ms, times 4.
         const paint = events.find((e) => e.name === 'firstContentfulPaint' && e.pid === main.pid);
         if (paint) {
-          for (const task of mine.filter((e) => (e.name === 'ThreadControllerImpl::RunTask' || e.name === 'RunTask') && e.tdur && e.ts >= paint.ts)) {
+          for (const task of mine.filter((e) => isTask(e) && e.tdur && e.ts >= paint.ts)) {
             blocking += Math.max(0, 4 * task.tdur / 1000 - 50);
           }
         }
-        for (const task of mine.filter((e) => e.name === 'ThreadControllerImpl::RunTask' || e.name === 'RunTask')) {
+        for (const task of mine.filter(isTask)) {
           if (task.ts + task.dur < navigation.ts - 50000 || !task.tdur) continue;
           const inside = mine.filter((e) => e.ts >= task.ts && e.ts + e.dur <= task.ts + task.dur && e !== task);
           const browsers = inside.some((e) => e.name === 'LocalWindowProxy::Initialize' || e.name === 'CommitLoad');

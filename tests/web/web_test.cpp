@@ -106,9 +106,8 @@ TEST(WebTicker, KeepsTheCadenceMakesUpShortDelaysDropsStallsAndTakesLongInterval
 // timeout's own delay, the tick's work; a tenth for a wake at once), read on a
 // clock of whole milliseconds (Firefox's) or of tenths, with or without a
 // browser that holds its main thread for some milliseconds at every frame (60
-// a second). Every
-// period gets its tick, one wake each, and a tick is never made more than
-// EarlyMs before its time.
+// a second). Every period gets its tick, one wake each, and a tick is never
+// made more than EarlyMs before its time.
 TEST(WebTicker, WakesRoundedToWholeMillisecondsMakeEveryTickAtOneMillisecond) {
     const double frame = 1000.0 / 60;
     for (const double hold : {0.0, 7.0}) {
