@@ -90,15 +90,4 @@
 
   window.torvikFit = fit;
   fit();
-  // The frame's first layout, in which the browser finds and loads the fonts
-  // for its text, in a task of its own before the first frame's, which then
-  // paints what is laid out: two shorter tasks instead of one.
-  if (typeof MessageChannel === 'function') {
-    var channel = new MessageChannel();
-    channel.port1.onmessage = function () {
-      channel.port1.close();
-      void document.getElementById('Form1').offsetHeight;
-    };
-    channel.port2.postMessage(0);
-  }
 })();
