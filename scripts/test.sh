@@ -18,6 +18,11 @@ phase() {
 trap 'printf "%s\n" "${times[@]}" "total: $SECONDS s"' EXIT
 
 phase "packages" bash scripts/deps.sh test
+# The program alone, with the tests' packages hidden from CMake: what the run
+# and package commands build on a machine that has only the run stage's packages.
+phase "run: build" bash scripts/build.sh run \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_Python3=ON
 # Four at a time on the native builds: their longest tests mostly wait for the
 # program under test on an X server of their own.
 phase "default: build" bash scripts/build.sh default
