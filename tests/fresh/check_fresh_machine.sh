@@ -25,8 +25,8 @@ command -v debootstrap >/dev/null || {
   apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap; }
 
 # The mirror apt already uses here.
-mirror=$(grep -rhoE '^(URIs:|deb) +https?://[^ ]+' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null |
-         grep -v security | head -1 | awk '{print $2}')
+mirror=$( (grep -rhoE '^(URIs:|deb) +https?://[^ ]+' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null || true) |
+         grep -v security | awk 'NR == 1 {print $2}')
 mirror=${mirror:-http://deb.debian.org/debian}
 
 unmount() {
