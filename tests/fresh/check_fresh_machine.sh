@@ -26,7 +26,7 @@ command -v debootstrap >/dev/null || {
 
 # The mirror apt already uses here.
 mirror=$( (grep -rhoE '^(URIs:|deb) +https?://[^ ]+' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null || true) |
-         grep -v security | awk 'NR == 1 {print $2}')
+         awk '$2 ~ /\/debian\/?$/ {print $2; exit}')
 mirror=${mirror:-http://deb.debian.org/debian}
 
 unmount() {
