@@ -4,6 +4,7 @@
 # web/test/package-lock.json). Each script asks for the stage it needs:
 #
 #   deps.sh run    what building and running the program needs (scripts/run.sh)
+#   deps.sh package  that, and what making its Debian package needs (scripts/package.sh)
 #   deps.sh web    that, and what building the browser page needs (scripts/web.sh)
 #   deps.sh fuzz   what building and running the fuzz targets needs (scripts/fuzz.sh):
 #                  clang's libFuzzer and the model's test libraries, no Qt
@@ -16,6 +17,9 @@ what=${1:-test}
 
 build=(build-essential cmake ninja-build pkg-config)
 run=(qt6-base-dev libgl-dev libxcb1-dev qt6-translations-l10n fonts-ipafont-gothic)
+# CPack's Debian package finds the program's libraries with dpkg-shlibdeps,
+# which asks file(1) what each file is.
+package=(file)
 # emscripten and esbuild make the page, ImageMagick writes its icons.
 web=(emscripten esbuild chromium python3 imagemagick)
 # The model's tests with their MPFR reference, which the fuzz targets share.
@@ -39,10 +43,11 @@ test=(
 
 case $what in
   run)  packages=("${build[@]}" "${run[@]}") ;;
+  package) packages=("${build[@]}" "${run[@]}" "${package[@]}") ;;
   web)  packages=("${build[@]}" "${run[@]}" "${web[@]}") ;;
   fuzz) packages=("${build[@]}" "${model_tests[@]}" "${fuzz[@]}") ;;
-  test) packages=("${build[@]}" "${run[@]}" "${web[@]}" "${model_tests[@]}" "${fuzz[@]}" "${test[@]}") ;;
-  *) echo "deps.sh: unknown stage '$what' (run, web, fuzz or test)" >&2; exit 2 ;;
+  test) packages=("${build[@]}" "${run[@]}" "${web[@]}" "${package[@]}" "${model_tests[@]}" "${fuzz[@]}" "${test[@]}") ;;
+  *) echo "deps.sh: unknown stage '$what' (run, package, web, fuzz or test)" >&2; exit 2 ;;
 esac
 
 sudo=()

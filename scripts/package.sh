@@ -4,7 +4,7 @@
 #   sudo apt-get install ./build/run/torvik_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh run
+bash scripts/deps.sh package
 bash scripts/build.sh run
 (cd build/run && cpack -G DEB >/dev/null)
 ls "$PWD"/build/run/torvik_*.deb
