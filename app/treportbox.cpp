@@ -35,13 +35,32 @@ TReportBox::TReportBox(const QString& title, const QString& message, QWidget* ow
     setModal(true);
     setSizeGripEnabled(false);
 
+    QLabel* icon = MakeIcon();
+    SetUpText();
+    QDialogButtonBox* buttons = MakeButtons();
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(icon, 0, 0);
+    layout->addWidget(text_, 0, 1);
+    layout->addWidget(buttons, 1, 0, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    FitToScreen();
+    ok_->setFocus();
+}
+
+// The stop icon, at the size of a message box's.
+QLabel* TReportBox::MakeIcon() {
     auto* icon = new QLabel(this);
     icon->setObjectName("ReportIcon");
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(iconSize));
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    return icon;
+}
 
-    // A read-only text that looks like a label but wraps anywhere and scrolls.
+// A read-only text that looks like a label but wraps anywhere and scrolls.
+void TReportBox::SetUpText() {
     text_->setObjectName("ReportText");
     text_->setReadOnly(true);
     text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -55,21 +74,16 @@ TReportBox::TReportBox(const QString& title, const QString& message, QWidget* ow
     pal.setColor(QPalette::Base, pal.color(QPalette::Window));
     text_->setPalette(pal);
     text_->viewport()->setAutoFillBackground(false);
-    text_->setPlainText(message);
+    text_->setPlainText(message_);
+}
 
+// OK, the default button, which closes the box.
+QDialogButtonBox* TReportBox::MakeButtons() {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     ok_->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(icon, 0, 0);
-    layout->addWidget(text_, 0, 1);
-    layout->addWidget(buttons, 1, 0, 1, 2);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    FitToScreen();
-    ok_->setFocus();
+    return buttons;
 }
 
 void TReportBox::FitToScreen() {

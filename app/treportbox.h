@@ -10,6 +10,8 @@
 
 #include "controls.h"
 
+class QDialogButtonBox;
+class QLabel;
 class QPushButton;
 class QTextEdit;
 
@@ -29,6 +31,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QLabel* MakeIcon();
+    void SetUpText();
+    QDialogButtonBox* MakeButtons();
     void FitToScreen();
 
     QString message_;

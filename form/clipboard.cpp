@@ -61,6 +61,29 @@ std::string BlockHtml(const TCellBlock& block) {
     return out;
 }
 
+namespace {
+
+// A quoted cell's text, from `i` just past its opening quote up to the closing
+// one, "" standing for one quote, appended to `cell`. Returns where the text
+// goes on: past the closing quote, or its end when there is none.
+std::size_t ReadQuotedCell(std::string_view text, std::size_t i, std::string& cell) {
+    const std::size_t n = text.size();
+    while (i < n) {
+        if (text[i] == '"') {
+            if (i + 1 < n && text[i + 1] == '"') {
+                cell += '"';
+                i += 2;
+                continue;
+            }
+            return i + 1;
+        }
+        cell += text[i++];
+    }
+    return i;
+}
+
+}  // namespace
+
 TCellBlock ReadBlockText(std::string_view text) {
     TCellBlock block;
     if (text.empty()) return block;
@@ -82,24 +105,9 @@ TCellBlock ReadBlockText(std::string_view text) {
     while (i < n) {
         const char c = text[i];
         if (c == '"' && cell.empty() && !cellStarted) {
-            // A quoted cell: up to the closing quote, "" standing for one.
             cellStarted = true;
-            ++i;
-            while (i < n) {
-                if (text[i] == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        cell += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                cell += text[i++];
-            }
-            continue;
-        }
-        if (c == '\t') {
+            i = ReadQuotedCell(text, i + 1, cell);
+        } else if (c == '\t') {
             endCell();
             ++i;
         } else if (c == '\n' || (c == '\r' && i + 1 < n && text[i + 1] == '\n')) {

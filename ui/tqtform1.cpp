@@ -2,32 +2,18 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QSaveFile>
-#include <QShortcut>
-#include <QUrl>
-#include <QScreen>
-#include <xcb/xcb.h>
 #include <QLocale>
+#include <QShortcut>
 #include <QStyleOptionFrame>
 #include <QTimer>
-#include <QWindow>
-#include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "look.h"
 #include "numbertext.h"
-#include "scene.h"
 #include "tapplication.h"
+#include "tsheetclipboard.h"
 
 namespace {
 
@@ -71,11 +57,9 @@ TQtForm1::TQtForm1(QWidget* owner) : QWidget(owner), Ticks(new TQtTicker(this)),
     Form = std::make_unique<TForm1>(*this, *Ticks, *this);
     ConnectAfterBuilding();
     qApp->installEventFilter(this);
-    qApp->installNativeEventFilter(this);
 }
 
 TQtForm1::~TQtForm1() {
-    qApp->removeNativeEventFilter(this);
     qApp->removeEventFilter(this);
     Form.reset();  // the timer stops
 }
@@ -144,8 +128,8 @@ void TQtForm1::MakeLabel(const TControlLayout& c) {
 TSheetControl& TQtForm1::MakeStringGrid(const TControlLayout& c) {
     auto* grid = new TStringGrid(this);
     Place(grid, c);
-    grid->OnCopyKey = [this] { CopySheet(); };
-    grid->OnPasteKey = [this] { PasteIntoSheet(); };
+    grid->OnCopyKey = [this, grid] { CopySheet(*grid, *Form); };
+    grid->OnPasteKey = [this, grid] { PasteIntoSheet(*grid, *Form); };
     sheet_ = grid;
     grid->SetDefaultColWidth(c.DefaultColWidth);
     grid->SetDefaultRowHeight(c.DefaultRowHeight);
@@ -195,14 +179,24 @@ TMenuItemControl& TQtForm1::MakeMenuItem(const TMenuItemLayout& item) {
 }
 
 // Once every control is made: the labels name their fields, the tab order,
-// the drops the behaviour takes, and the step timer's ticks.
+// the drops the behaviour takes, the step timer's ticks and the scene files'
+// keys.
 void TQtForm1::ConnectAfterBuilding() {
-    const TLayout& layout = Unit1Layout();
-    for (const TControlLayout& c : layout.Controls)
+    NameLabelledControls();
+    OrderTabs();
+    TakeDropsOnTheField();
+    Ticks->OnTick = [this] { Form->Timer1.Tick(); };
+    ConnectSceneKeys();
+}
+
+void TQtForm1::NameLabelledControls() {
+    for (const TControlLayout& c : Unit1Layout().Controls)
         if (!c.FocusControl.empty())
             if (auto* label = findChild<QLabel*>(Q(c.Name), Qt::FindDirectChildrenOnly))
                 label->setBuddy(findChild<QWidget*>(Q(c.FocusControl), Qt::FindDirectChildrenOnly));
+}
 
+void TQtForm1::OrderTabs() {
     QWidget* previous = nullptr;
     for (const std::string& name : TForm1::TabOrder()) {
         auto* w = findChild<QWidget*>(Q(name), Qt::FindDirectChildrenOnly);
@@ -214,7 +208,10 @@ void TQtForm1::ConnectAfterBuilding() {
             w->setFocus();  // the first control of the order has the focus when the window is first activated
         previous = w;
     }
+}
 
+// The images the behaviour takes drops on pass a drag of the icons to it.
+void TQtForm1::TakeDropsOnTheField() {
     for (TImage* image : findChildren<TImage*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (!Form->AcceptsDrops(image)) continue;
         image->OnDragOver = [this, image](TImage* source, int x, int y, TDragState state, bool& accept) {
@@ -223,9 +220,10 @@ void TQtForm1::ConnectAfterBuilding() {
         image->OnDragDrop = [this, image](TImage* source, int x, int y) { Form->OnDragDrop(image, source, x, y); };
         image->setAcceptDrops(true);
     }
-    Ticks->OnTick = [this] { Form->Timer1.Tick(); };
+}
 
-    // Scene files: the keys, and drops of a file anywhere on the window.
+// Scene files: the keys, and drops of a file anywhere on the window.
+void TQtForm1::ConnectSceneKeys() {
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, this,
             [this] { SaveSceneAs(); });
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this,
@@ -233,193 +231,27 @@ void TQtForm1::ConnectAfterBuilding() {
     setAcceptDrops(true);
 }
 
-namespace {
-
-QString SceneFileMessage(const char* pattern, const QString& path, const QString& reason) {
-    return QString::fromUtf8(pattern).arg(QDir::toNativeSeparators(path), reason);
-}
-
-// A dialog for a scene file, where the last one was (the home folder at first).
-void SetUpSceneDialog(QFileDialog& dialog, const QString& last) {
-    dialog.setNameFilter(QString::fromUtf8(texts::SceneFileFilter));
-    dialog.setDefaultSuffix(QString::fromUtf8(texts::SceneFileSuffix));
-    if (last.isEmpty())
-        dialog.setDirectory(QDir::homePath());
-    else
-        dialog.selectFile(last);
-}
-
-}  // namespace
-
-std::string ReadSceneFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception(SceneFileMessage(texts::SceneFileUnreadable, path, file.errorString()).toStdString());
-    const auto tooLarge = [&](qint64 size) {
-        return Exception(QString::fromUtf8(texts::SceneFileTooLarge)
-                             .arg(QDir::toNativeSeparators(path), QString::number(size),
-                                  QString::number(SceneMaxBytes))
-                             .toStdString());
-    };
-    // A file's size is known before it is read; what has none (a pipe) is read
-    // no further than one byte past the limit.
-    if (file.size() > static_cast<qint64>(SceneMaxBytes)) throw tooLarge(file.size());
-    const QByteArray bytes = file.read(static_cast<qint64>(SceneMaxBytes) + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw Exception(SceneFileMessage(texts::SceneFileUnreadable, path, file.errorString()).toStdString());
-    if (bytes.size() > static_cast<qsizetype>(SceneMaxBytes)) throw tooLarge(bytes.size());
-    return bytes.toStdString();
-}
-
-void WriteSceneFile(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    const auto fail = [&] {
-        return Exception(SceneFileMessage(texts::SceneFileUnwritable, path, file.errorString()).toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly)) throw fail();
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        const Exception error = fail();
-        file.cancelWriting();
-        throw error;
-    }
-    if (!file.commit()) throw fail();
-}
-
-QString DraggedSceneFile(const QMimeData* data) {
-    if (!data || !data->hasUrls()) return {};
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
-    const QString path = urls.front().toLocalFile();
-    const QString suffix = QStringLiteral(".") + QString::fromUtf8(texts::SceneFileSuffix);
-    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : QString();
-}
-
-// The scene as it is at the press, saved where the user says.
-void TQtForm1::SaveSceneAs() noexcept {
-    Guarded([&] {
-        std::string text;
-        if (!Form->OnSaveScene(text)) return;  // reported
-        QFileDialog dialog(this, QString::fromUtf8(texts::SaveSceneTitle));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        SetUpSceneDialog(dialog, lastSceneFile_);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-        const QString path = dialog.selectedFiles().front();
-        lastSceneFile_ = path;
-        WriteSceneFile(path, text);
-    });
-}
-
-void TQtForm1::OpenSceneFromDialog() noexcept {
-    Guarded([&] {
-        QFileDialog dialog(this, QString::fromUtf8(texts::OpenSceneTitle));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        SetUpSceneDialog(dialog, lastSceneFile_);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-        OpenSceneFile(dialog.selectedFiles().front());
-    });
-}
-
-void TQtForm1::OpenSceneFile(const QString& path) noexcept {
-    Guarded([&] {
-        lastSceneFile_ = QFileInfo(path).absoluteFilePath();
-        const std::string text = ReadSceneFile(path);
-        Form->OnOpenScene(text);
-    });
-}
-
 // A drag of one scene file, over any part of the window, is the window's: it
 // is taken before the control under it sees it (a field's particle drag or an
 // input field's text drop carry no such file and go on as before). The file
 // opens once the drop is over, so that a report does not stand in the drag.
 bool TQtForm1::TakeSceneDrop(QEvent* event) {
-    auto* drag = static_cast<QDropEvent*>(event);  // also QDragEnterEvent and QDragMoveEvent
-    const QString path = DraggedSceneFile(drag->mimeData());
-    if (path.isEmpty()) return false;
-    drag->setDropAction(Qt::CopyAction);
-    drag->accept();
-    if (event->type() == QEvent::Drop)
-        QTimer::singleShot(0, this, [this, path] { OpenSceneFile(path); });
+    QString dropped;
+    if (!TakeSceneDrag(event, dropped)) return false;
+    if (!dropped.isEmpty()) QTimer::singleShot(0, this, [this, dropped] { OpenSceneFile(dropped); });
     return true;
 }
 
+// The frame a window manager puts round the window is looked for at the show
+// and at every move (TFrameFit).
 void TQtForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    FitOuterSize();
-    StayOnScreen();
+    frameFit_.Shown();
 }
 
-// With a scale factor or on a small screen the layout's place may reach past
-// the screen's free area: the window then moves just enough to be whole there.
-// Done at the first show and once the frame is known, from the layout's place,
-// so that a move the user makes later stands.
-void TQtForm1::StayOnScreen() {
-    const QScreen* screen = this->screen();
-    if (!screen) return;
-    const QRect area = screen->availableGeometry();
-    // The size as it is; at a fractional scale factor the frame's size in
-    // the window's pixels may be rounded down by one, so one more is counted.
-    const qreal ratio = devicePixelRatioF();
-    const QRect frame = FrameGeometry();
-    const QSize size = frame.size() + (ratio != std::floor(ratio) ? QSize(1, 1) : QSize());
-    const TBounds& layout = Unit1Layout().Bounds;
-    const TBounds placed = KeepOnScreen({layout.Left, layout.Top, size.width(), size.height()},
-                                        {area.x(), area.y(), area.width(), area.height()});
-    // Moved by how far the frame stands from its place: what move() takes to
-    // be the window's position differs between platforms and before framing.
-    const QPoint by = QPoint(placed.Left, placed.Top) - frame.topLeft();
-    if (!by.isNull()) move(pos() + by);
-}
-
-// A window manager frames the window some time after the first show: it
-// announces the frame on the window (_NET_FRAME_EXTENTS, an X property) and
-// moves the client area inside it. Either is looked at once the events that
-// come with it have been handled. Without a window manager neither comes and
-// the frame stays 0.
 void TQtForm1::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    QueueFit();
-}
-
-bool TQtForm1::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t" || outerSizeFitted_) return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
-        reinterpret_cast<const xcb_property_notify_event_t*>(event)->window == winId())
-        QueueFit();
-    return false;
-}
-
-// Qt may learn the frame a moment after the event that announced it: after
-// such an event the frame is looked for a few times more, briefly.
-void TQtForm1::QueueFit() {
-    if (outerSizeFitted_ || fitQueued_) return;
-    fitQueued_ = true;
-    fitLooks_ = 0;
-    LookForFrame(0);
-}
-
-void TQtForm1::LookForFrame(int afterMs) {
-    QTimer::singleShot(afterMs, this, [this] {
-        FitOuterSize();
-        if (!outerSizeFitted_ && ++fitLooks_ < FrameLooks) return LookForFrame(FrameLookMs);
-        fitQueued_ = false;
-    });
-}
-
-// The layout gives the outer size, frame and title bar included; Qt sizes the
-// client area. Once the frame is known it is taken off, once, keeping the
-// 631×449 that the controls need; without a frame the client area is the
-// whole window.
-void TQtForm1::FitOuterSize() {
-    if (outerSizeFitted_ || !isVisible()) return;
-    const QSize frame = FrameGeometry().size() - geometry().size();
-    if (frame.width() <= 0 && frame.height() <= 0) return;
-    outerSizeFitted_ = true;
-    resize(std::max(ClientMinWidth, Unit1Layout().Bounds.Width - frame.width()),
-           std::max(ClientMinHeight, Unit1Layout().Bounds.Height - frame.height()));
-    StayOnScreen();
+    frameFit_.Moved();
 }
 
 // The caption carries the particle count and the full-table warning: a screen
@@ -431,14 +263,6 @@ void TQtForm1::SetCaption(const std::string& caption) {
     setWindowTitle(title);
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
-}
-
-// The frame as the window system knows it now. The widget's own idea of it
-// (frameGeometry()) is only brought up to date when the window moves, and a
-// window manager that frames the window without moving it leaves it at 0.
-QRect TQtForm1::FrameGeometry() const {
-    const QWindow* window = windowHandle();
-    return window ? window->frameGeometry() : frameGeometry();
 }
 
 // Closing the window while an error report is open closes the report too; the
@@ -470,43 +294,8 @@ bool TQtForm1::PressDefaultButton(bool inSheet) {
 // and so do the sheet's Ctrl+A, Ctrl+C and Ctrl+V while a run locks it.
 void TQtForm1::keyPressEvent(QKeyEvent* event) {
     if (IsPlainEnter(event) && PressDefaultButton(false)) return;
-    if (SheetKey(event)) return event->accept();
+    if (sheet_ && Form && SheetKeyFromWindow(*sheet_, *Form, event)) return event->accept();
     QWidget::keyPressEvent(event);
-}
-
-bool TQtForm1::SheetKey(QKeyEvent* event) noexcept {
-    if (!sheet_ || !Form || !Form->SheetKeysFromWindow()) return false;
-    if (event->matches(QKeySequence::SelectAll))
-        Guarded([&] { sheet_->SelectWholeTable(); });
-    else if (event->matches(QKeySequence::Copy))
-        CopySheet();
-    else if (event->matches(QKeySequence::Paste))
-        PasteIntoSheet();
-    else
-        return false;
-    return true;
-}
-
-void TQtForm1::CopySheet() noexcept {
-    Guarded([&] {
-        int col0 = 0, row0 = 0, col1 = 0, row1 = 0;
-        if (!sheet_->SelectedRange(col0, row0, col1, row1)) return;
-        const TCellBlock block = Form->CopyCells(col0, row0, col1, row1);
-        auto data = std::make_unique<QMimeData>();
-        data->setText(QString::fromStdString(BlockText(block)));
-        data->setHtml(QString::fromStdString(BlockHtml(block)));
-        QGuiApplication::clipboard()->setMimeData(data.release());  // the clipboard owns it
-    });
-}
-
-void TQtForm1::PasteIntoSheet() noexcept {
-    Guarded([&] {
-        int col0 = 0, row0 = 0, col1 = 0, row1 = 0;
-        if (!sheet_->SelectedRange(col0, row0, col1, row1)) return;
-        const TCellPlace at = PasteOrigin(col0, row0);
-        const std::string text = QGuiApplication::clipboard()->text().toStdString();
-        Form->OnPasteCells(at.col, at.row, text);
-    });
 }
 
 // Every press and release of a mouse button or a key goes to the application
