@@ -16,6 +16,7 @@ import { copyFileSync, readdirSync, readFileSync, rmSync, statSync, writeFileSyn
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { bundle, importsOf } from './bundle.mjs';
+import { hash, inlineText } from './inline.mjs';
 
 const [source, site, esbuild, convert] = process.argv.slice(2);
 if (!source || !site || !esbuild || !convert) {
@@ -66,11 +67,8 @@ page = page.replace(sizeMarker, String(statSync(join(site, 'torvik.wasm')).size)
 
 // The style and the placing script inline, each allowed by its hash in the
 // content security policy, which allows no other inline style or script.
-// An inline element ends at the first "</style" or "</script" whatever it
-// stands in, and "<!--" changes how the rest of a script is read.
-const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 function putInline(text, name, element, directive) {
-  if (/<\/script|<!--|<\/style/i.test(text)) throw new Error(`${name} cannot stand inline`);
+  inlineText(text, name);
   const reference = element === 'style' ? `<link rel="stylesheet" href="${name}">` : `<script src="${name}"></script>`;
   if (!page.includes(reference)) throw new Error(`index.html: no ${reference}`);
   page = page.replace(reference, () => `<${element}>${text}</${element}>`);
