@@ -25,7 +25,7 @@
 //   targets.js   a finger's larger areas around the small controls
 //   view.js      what the module calls
 //   scenes.js    the scene in the page's address, Ctrl+S and Ctrl+O, a dropped file
-//   separators.js the decimal symbol of a language (web/tools/separators.mjs writes it)
+//   separators.js the decimal symbol of a language, from separator_table.js (web/tools/separators.mjs writes it)
 //   offline.js   the service worker's registration
 import { build } from './controls.js';
 import { byId } from './dom.js';
