@@ -26,6 +26,28 @@ function fieldPixel(page, x, y) {
   }, [x, y]);
 }
 
+// The page's build names the window as the layout does and gives it the
+// module's colours: in the page's title, the browser's bar and the
+// home-screen app's manifest.
+test('the page and its manifest have the layout\'s name and the module\'s colours', async () => {
+  const page = await served.open();
+  const name = JSON.parse(readFileSync(join(root, 'resources/unit1.json'), 'utf8')).Form1.Caption;
+  const found = await page.evaluate(async () => {
+    const manifest = await fetch('manifest.webmanifest').then((r) => r.json());
+    return {
+      title: document.title, caption: document.getElementById('caption').textContent,
+      theme: document.querySelector('meta[name="theme-color"]').content,
+      manifest: [manifest.name, manifest.short_name, manifest.theme_color, manifest.background_color],
+      colours: [window.torvik.module.WindowColor, window.torvik.module.PageColor],
+    };
+  });
+  assert.equal(found.title, name);
+  assert.equal(found.caption, name);
+  assert.equal(found.theme, found.colours[0], 'the theme colour is the window\'s');
+  assert.deepEqual(found.manifest, [`${name} (torvik)`, name, ...found.colours]);
+  await page.done();
+});
+
 test('mouse drags place up to eight particles, the caption counts them and a ninth is refused', async () => {
   const page = await served.open();
   const pw = page.native;
