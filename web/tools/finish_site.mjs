@@ -9,7 +9,8 @@
 // goes from it too, and so from the service worker's list.
 //
 // The page and the manifest name the window and give its colours as the
-// layout and the module have them (their @NAME@ places, filled in here).
+// layout and the module have them (their @WINDOW_NAME@, @THEME_COLOR@ and
+// @PAGE_COLOR@ places, filled in here).
 //
 //   node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD CONVERT LAYOUT
 //     CONVERT   ImageMagick's convert
