@@ -19,9 +19,9 @@ install(FILES ${TORVIK_METAINFO_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/metai
 install(FILES ${TORVIK_MIME_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
 # The icon PNGs are drawn at build time from the same XPM the window uses,
-# enlarged by whole pixels.
+# enlarged by whole pixels as the window's pictures are (form/pictures.h).
 add_executable(xpm2png ${PROJECT_SOURCE_DIR}/packaging/xpm2png.cpp)
-target_link_libraries(xpm2png PRIVATE Qt6::Gui)
+target_link_libraries(xpm2png PRIVATE form Qt6::Gui)
 
 set(torvik_icon_pngs)
 foreach(size IN LISTS TORVIK_ICON_SIZES)

@@ -15,6 +15,10 @@ constexpr std::uint32_t FieldColor = 0xFFFFFFFF;
 // desktop takes its style's.
 constexpr std::uint32_t WindowColor = 0xFFF0F0F0;
 
+// The page's colour around the window, the desktop's as the page shows it:
+// the home-screen app's background while it starts (its manifest).
+constexpr std::uint32_t PageColor = 0xFF3A6EA5;
+
 // An opaque colour (0xAARRGGBB) as the page's style writes it: "#rrggbb".
 inline std::string CssColor(std::uint32_t argb) {
     static const char digits[] = "0123456789abcdef";
@@ -22,6 +26,19 @@ inline std::string CssColor(std::uint32_t argb) {
     for (int shift = 20; shift >= 0; shift -= 4) css += digits[(argb >> shift) & 0xF];
     return css;
 }
+
+// A line's style, as both front ends draw it: the desktop with its pen's
+// style, the page with a border's (CssLineStyle).
+enum class TLineStyle { Solid, Dotted };
+
+inline const char* CssLineStyle(TLineStyle style) { return style == TLineStyle::Dotted ? "dotted" : "solid"; }
+
+// The drop marker: where a particle carried from the keyboard would land, its
+// picture faint (this opaque) in a frame a pixel wide, a pixel outside the
+// picture, of this colour (0xAARRGGBB, opaque) and line style.
+constexpr double DropMarkerOpacity = 0.6;
+constexpr std::uint32_t DropMarkerColor = 0xFF000000;
+constexpr TLineStyle DropMarkerLine = TLineStyle::Dotted;
 
 // The page draws the window's title bar itself, this high (px); the layout's
 // outer height includes it.

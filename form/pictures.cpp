@@ -92,3 +92,19 @@ TPicture ButtonGlyph(const TPicture& strip, int numGlyphs, int index) {
         }
     return glyph;
 }
+
+TPicture EnlargedPicture(const TPicture& picture, int size, std::uint32_t background) {
+    TPicture out;
+    out.Width = out.Height = std::max(0, size);
+    out.Pixels.assign(static_cast<std::size_t>(out.Width) * out.Height, background);
+    if (picture.Width <= 0 || picture.Height <= 0) return out;
+    const int k = out.Width / std::max(picture.Width, picture.Height);
+    if (k == 0) return out;
+    const int left = (out.Width - picture.Width * k) / 2, top = (out.Height - picture.Height * k) / 2;
+    for (int y = 0; y < picture.Height * k; ++y)
+        for (int x = 0; x < picture.Width * k; ++x) {
+            const std::uint32_t argb = picture.Pixel(x / k, y / k);
+            if (argb >> 24) out.Pixels[static_cast<std::size_t>((top + y) * out.Width + left + x)] = argb;
+        }
+    return out;
+}

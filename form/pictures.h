@@ -25,6 +25,15 @@ TPicture DecodeXpm(const char* const* xpm);
 // "electron.xpm", "glyphs.xpm", "torvik.xpm"); throws Exception for others.
 const TPicture& WindowPicture(std::string_view name);
 
+// A picture enlarged by whole pixels to `size` × `size`: each pixel a square
+// block of the largest whole factor that fits (nearest neighbour, no
+// smoothing, so that the small icons keep their hard edges), centred.
+// Where the picture is transparent (alpha 0), and around it, `background`
+// (0xAARRGGBB; 0, transparent, by default). The desktop's icons in their sizes
+// (packaging/xpm2png.cpp) and the page's home-screen icons
+// (web/tools/finish_site.mjs) are drawn so.
+TPicture EnlargedPicture(const TPicture& picture, int size, std::uint32_t background = 0);
+
 // The application's icon: the window's, the title bar's and the home screen's.
 constexpr char ApplicationIcon[] = "torvik.xpm";
 

@@ -40,7 +40,7 @@ T& Made(T* control, const char* name) {
 
 // The caption with `count` particles placed, and the warning once the table is full.
 std::string CountCaption(int count) {
-    std::string caption = texts::CountPrefix + std::to_string(count);
+    std::string caption = TForm1::CountPrefix() + std::to_string(count);
     if (count >= MaxParticles) caption += texts::FullWarning;
     return caption;
 }
@@ -84,6 +84,8 @@ TForm1::~TForm1() {
     Timer1.SetEnabled(false);
     if (Form1 == this) Form1 = nullptr;
 }
+
+std::string TForm1::CountPrefix() { return Unit1Layout().Caption + texts::CountLabel; }
 
 std::string TForm1::CaptionAnnouncement(const std::string& caption) {
     const std::string name = Unit1Layout().Caption + " - ";
@@ -153,7 +155,7 @@ void TForm1::ClearClick(const TControl*) {
     for (int r = 1; r <= ParticleCount; ++r)
         for (int c = colLabel; c < SheetColCount; ++c) StringGrid1.SetCells(c, r, std::string());
     ParticleCount = 0;
-    Window.SetCaption(texts::CountPrefix);
+    Window.SetCaption(CountPrefix());
     Image3.Clear();
     StringGrid1.SetRowCount(ParticleCount + 2);
 }

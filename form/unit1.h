@@ -180,6 +180,10 @@ public:
     // numbers with "."; they show with the decimal symbol in use.
     static std::string DefaultText(const TControlLayout& control);
 
+    // The caption with particles placed, before their count: the window's
+    // name (the layout's caption) and texts::CountLabel ("トルヴィク - 粒子数：").
+    static std::string CountPrefix();
+
     // What a caption says after the window's name, for assistive technology to
     // read out when it changes: the particle count, an empty one as 0, with the
     // full table's warning ("粒子数：3").

@@ -2,6 +2,8 @@
 // it as a PNG enlarged by a whole factor, each source pixel becoming a square
 // block of identical pixels (no smoothing), so that the small 16-colour icon
 // keeps its hard edges at every size. Transparent pixels stay transparent.
+// The enlarging is the window's (form/pictures.h's EnlargedPicture), which
+// draws the page's home-screen icons too.
 //
 // Usage: xpm2png <input.xpm> <size> <output.png>
 // <size> is the width of the PNG in pixels; it must be a whole multiple of the
@@ -12,7 +14,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "pictures.h"
 
 namespace {
 
@@ -40,15 +45,18 @@ int main(int argc, char* argv[]) {
     if (size % source.width() != 0)
         return Fail(std::to_string(size) + " is not a whole multiple of " +
                     std::to_string(source.width()));
-    const int factor = static_cast<int>(size / source.width());
 
     source = source.convertToFormat(QImage::Format_ARGB32);
-    QImage scaled(static_cast<int>(size), static_cast<int>(size), QImage::Format_ARGB32);
-    for (int y = 0; y < scaled.height(); ++y) {
-        const auto* from = reinterpret_cast<const QRgb*>(source.constScanLine(y / factor));
-        auto* to = reinterpret_cast<QRgb*>(scaled.scanLine(y));
-        for (int x = 0; x < scaled.width(); ++x) to[x] = from[x / factor];
-    }
+    TPicture picture;
+    picture.Width = source.width();
+    picture.Height = source.height();
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) picture.Pixels.push_back(source.pixel(x, y));
+    const TPicture enlarged = EnlargedPicture(picture, static_cast<int>(size));
+    QImage scaled(enlarged.Width, enlarged.Height, QImage::Format_ARGB32);
+    for (int y = 0; y < scaled.height(); ++y)
+        std::memcpy(scaled.scanLine(y), &enlarged.Pixels[static_cast<std::size_t>(y * enlarged.Width)],
+                    sizeof(QRgb) * static_cast<std::size_t>(enlarged.Width));
 
     QImageWriter writer(output, "PNG");
     if (!writer.write(scaled))

@@ -7,7 +7,7 @@
 #   --empty     the fresh window; otherwise an electron and a positron are first
 #               dragged onto the field, so that the picture shows something
 # The program is $TORVIK_BINARY, else build/default/app/torvik (built when missing).
-# Needs xvfb-run, xdotool and ImageMagick's import (scripts/deps.sh installs them).
+# Needs xvfb-run, xdotool, ImageMagick's import and python3 (scripts/deps.sh installs them).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,7 +23,10 @@ on_display() {
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
-  window=$(timeout 30 xdotool search --sync --onlyvisible --name '^トルヴィク$' | head -n 1) || true
+  # The window's name: its caption in the layout.
+  name=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1], encoding="utf-8"))["Form1"]["Caption"])' \
+         "$root/resources/unit1.json")
+  window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$name\$" | head -n 1) || true
   [ -n "$window" ] || { echo "screenshot.sh: the window did not appear" >&2; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$window")"  # X, Y, WIDTH, HEIGHT
 
@@ -47,7 +50,7 @@ on_display() {
     drag 136 304 180 110   # the electron icon (Image2) onto the field
     drag 104 304 420 160   # the positron icon (Image1) onto the field
     title=$(xdotool getwindowname "$window")
-    [ "$title" = "トルヴィク - 粒子数：2" ] || echo "screenshot.sh: the title after two drops is '$title'" >&2
+    [ "$title" = "$name - 粒子数：2" ] || echo "screenshot.sh: the title after two drops is '$title'" >&2
   fi
   xdotool mousemove 1010 760   # off the window: no hint box in the picture
   sleep 0.8

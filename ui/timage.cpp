@@ -73,10 +73,11 @@ void TImage::paintEvent(QPaintEvent*) {
     if (picture_) painter.drawImage(0, 0, *picture_);  // without one the window's colour shows through
     if (marker_.Visible) {
         // The particle to be dropped, faint, in a dotted frame: where it lands.
-        painter.setOpacity(0.6);
+        painter.setOpacity(DropMarkerOpacity);
         painter.drawImage(marker_.X, marker_.Y, IconImage(marker_.Icon));
         painter.setOpacity(1);
-        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.setPen(QPen(QColor::fromRgba(DropMarkerColor), 1,
+                            DropMarkerLine == TLineStyle::Dotted ? Qt::DotLine : Qt::SolidLine));
         painter.drawRect(marker_.X - 1, marker_.Y - 1, 17, 17);
     }
     if (hasFocus()) {

@@ -81,6 +81,10 @@ val PictureValue(const TPicture& picture) {
 
 val Picture(const std::string& name) { return PictureValue(WindowPicture(name)); }
 
+// The application's icon for the home screen (web/tools/finish_site.mjs):
+// enlarged by whole pixels to size × size, on the window's colour.
+val HomeScreenIcon(int size) { return PictureValue(EnlargedPicture(WindowPicture(ApplicationIcon), size, WindowColor)); }
+
 // The icon the field draws for a TIcon (the drawing list's fourth number).
 val FieldIcon(int icon) { return PictureValue(IconPicture(static_cast<TIcon>(icon))); }
 
@@ -373,6 +377,10 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::constant("TitleBarHeight", TitleBarHeight);
     emscripten::constant("WindowColor", CssColor(WindowColor));
     emscripten::constant("FieldColor", CssColor(FieldColor));
+    emscripten::constant("PageColor", CssColor(PageColor));
+    emscripten::constant("DropMarkerOpacity", DropMarkerOpacity);
+    emscripten::constant("DropMarkerColor", CssColor(DropMarkerColor));
+    emscripten::constant("DropMarkerLine", std::string(CssLineStyle(DropMarkerLine)));
     emscripten::constant("SheetFrameMs", SheetFrameMs);
     emscripten::constant("NoTick", TWebTicker::NoTick);
     emscripten::constant("ApplicationIcon", std::string(ApplicationIcon));
@@ -381,6 +389,7 @@ EMSCRIPTEN_BINDINGS(torvik) {
     emscripten::function("layout", &Layout);
     emscripten::function("texts", &Texts);
     emscripten::function("picture", &Picture);
+    emscripten::function("homeScreenIcon", &HomeScreenIcon);
     emscripten::function("glyph", &Glyph);
     emscripten::function("fieldIcon", &FieldIcon);
     emscripten::function("glyphIndex", &GlyphIndex);

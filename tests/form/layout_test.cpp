@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "errors.h"
 #include "json.h"
@@ -112,6 +114,52 @@ TEST(Pictures, DecodeTheWindowsXpmPictures) {
     EXPECT_THROW(WindowPicture("field.xpm"), Exception);
     const char* const twoPerPixel[] = {"1 1 1 2", "aa c #000000", "aa"};
     EXPECT_THROW(DecodeXpm(twoPerPixel), Exception);
+}
+
+// Pictures as rows of letters: '.' transparent, 'k' the background, the
+// others colours.
+TPicture Drawn(const std::vector<std::string>& rows) {
+    TPicture picture{static_cast<int>(rows.empty() ? 0 : rows[0].size()), static_cast<int>(rows.size()), {}};
+    const auto colour = [](char c) -> std::uint32_t {
+        switch (c) {
+            case '.': return 0;
+            case 'k': return 0xFF3A6EA5;
+            case 'r': return 0xFFFF0000;
+            case 'g': return 0xFF00FF00;
+            default: return 0xFF0000FF;
+        }
+    };
+    for (const std::string& row : rows)
+        for (char c : row) picture.Pixels.push_back(colour(c));
+    return picture;
+}
+
+TEST(Pictures, AnEnlargedPictureTakesWholePixelsCentredOnTheBackground) {
+    const TPicture small = Drawn({"r.", "gb"});
+    const TPicture odd = Drawn({"r.b", "...", "g.b"});
+    const struct {
+        const char* name;
+        const TPicture& picture;
+        int size;
+        std::uint32_t background;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"twice", small, 4, 0, {"rr..", "rr..", "ggbb", "ggbb"}},
+        {"on the background", small, 4, 0xFF3A6EA5, {"rrkk", "rrkk", "ggbb", "ggbb"}},
+        {"not a whole multiple: the rest below and right", small, 5, 0xFF3A6EA5,
+         {"rrkkk", "rrkkk", "ggbbk", "ggbbk", "kkkkk"}},
+        {"centred", odd, 8, 0xFF3A6EA5,
+         {"kkkkkkkk", "krrkkbbk", "krrkkbbk", "kkkkkkkk", "kkkkkkkk", "kggkkbbk", "kggkkbbk", "kkkkkkkk"}},
+        {"smaller than the picture: the background alone", odd, 2, 0xFF3A6EA5, {"kk", "kk"}},
+        {"the same size", odd, 3, 0, {"r.b", "...", "g.b"}},
+    };
+    for (const auto& c : cases) {
+        const TPicture enlarged = EnlargedPicture(c.picture, c.size, c.background);
+        const TPicture expected = Drawn(c.expected);
+        EXPECT_EQ(enlarged.Width, c.size) << c.name;
+        EXPECT_EQ(enlarged.Height, c.size) << c.name;
+        EXPECT_EQ(enlarged.Pixels, expected.Pixels) << c.name;
+    }
 }
 
 }  // namespace

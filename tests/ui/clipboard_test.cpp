@@ -194,7 +194,7 @@ TEST_F(SheetClipboardTest, ABlockThatDoesNotFitIsRefusedWholeWithAReport) {
         EXPECT_EQ(watcher.Seen(), 1);
         EXPECT_EQ(watcher.Last()->text, c.report);
         EXPECT_EQ(AllTexts(), before) << "nothing changes";
-        EXPECT_EQ(form().Caption(), QString::fromUtf8(texts::CountPrefix) + "2");
+        EXPECT_EQ(form().Caption(), QString::fromStdString(TForm1::CountPrefix()) + "2");
     }
 }
 

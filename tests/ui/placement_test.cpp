@@ -7,8 +7,11 @@
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
+#include <cmath>
 
+#include "look.h"
 #include "numbertext.h"
+#include "pictures.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -184,6 +187,50 @@ TEST_F(PlacementTest, TheKeyboardAlonePlacesAParticle) {
     form().Edit1->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(form().Image3->DropMarker().Visible);
     EXPECT_EQ(ParticleCount, 1);
+}
+
+// The drop marker as the window's look has it (look.h): the particle at the
+// marker's opacity over what lies under it, in a frame of the marker's colour
+// a pixel outside it, dotted.
+TEST_F(PlacementTest, TheDropMarkerShowsTheParticleFaintInADottedFrame) {
+    const QImage before = form().Image3->grab().toImage();
+    form().Image2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form().Image2, Qt::Key_Return);
+    const TDropMarker marker = form().Image3->DropMarker();
+    ASSERT_TRUE(marker.Visible);
+    QImage shown;
+    ASSERT_TRUE(WaitUntil([&] {
+        shown = form().Image3->grab().toImage();
+        return shown != before;
+    })) << "the marker is drawn";
+
+    // The particle as the field draws it, faint.
+    const QImage icon = PictureImage(IconPicture(marker.Icon)).convertToFormat(QImage::Format_RGB32);
+    const auto faint = [](int particle, int under) {
+        return DropMarkerOpacity * particle + (1 - DropMarkerOpacity) * under;
+    };
+    int differ = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            const QColor particle = icon.pixelColor(x, y);
+            const QColor under = before.pixelColor(marker.X + x, marker.Y + y);
+            const QColor got = shown.pixelColor(marker.X + x, marker.Y + y);
+            const bool near = std::abs(got.red() - faint(particle.red(), under.red())) <= 1.5 &&
+                              std::abs(got.green() - faint(particle.green(), under.green())) <= 1.5 &&
+                              std::abs(got.blue() - faint(particle.blue(), under.blue())) <= 1.5;
+            if (!near) ++differ;
+            if (particle != under) {
+                EXPECT_NE(got, particle) << "not at full strength at " << x << "," << y;
+            }
+        }
+    EXPECT_EQ(differ, 0) << "pixels not the particle at the marker's opacity over the field";
+
+    // The frame's top edge: the marker's colour with gaps between.
+    int inColour = 0, gaps = 0;
+    for (int x = marker.X - 1; x <= marker.X + icon.width(); ++x)
+        ++(shown.pixel(x, marker.Y - 1) == DropMarkerColor ? inColour : gaps);
+    EXPECT_GE(inColour, 5);
+    EXPECT_GE(gaps, 5) << "dotted";
 }
 
 // The button is a toggle for assistive technology: pressed while the run goes on.

@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(Drop(form().Image2, 200, 150));
         form().Edit1->setText("1.5e9");
         form().drawLocus->setChecked(true);
-        ASSERT_EQ(form().Caption(), QString::fromUtf8(texts::CountPrefix) + "2");
+        ASSERT_EQ(form().Caption(), QString::fromStdString(TForm1::CountPrefix()) + "2");
     }
 
     // Presses `key` with Ctrl and answers the file dialog it opens with
@@ -118,7 +118,7 @@ TEST_F(SceneFileTest, CtrlSSavesTheSceneThatCtrlOOpensToTheSameState) {
     EXPECT_EQ(open.title, QString::fromUtf8(texts::OpenSceneTitle));
     EXPECT_EQ(open.filters, QStringList{QString::fromUtf8(texts::SceneFileFilter)});
     EXPECT_EQ(Scene(), saved);
-    EXPECT_EQ(form().Caption(), QString::fromUtf8(texts::CountPrefix) + "2");
+    EXPECT_EQ(form().Caption(), QString::fromStdString(TForm1::CountPrefix()) + "2");
     EXPECT_EQ(form().Edit1->text(), "1.5e9");
     EXPECT_TRUE(form().drawLocus->isChecked());
     EXPECT_EQ(RowTexts(*form().StringGrid1, 1), row1);
@@ -163,7 +163,7 @@ TEST_F(SceneFileTest, CtrlOOfAFileThatIsNoSceneReportsItAndChangesNothing) {
         EXPECT_TRUE(watcher.Reports()[0].text.startsWith(c.message))
             << c.name << ": " << watcher.Reports()[0].text.toStdString();
         EXPECT_EQ(Scene(), before) << c.name;
-        EXPECT_EQ(form().Caption(), QString::fromUtf8(texts::CountPrefix) + "2") << c.name;
+        EXPECT_EQ(form().Caption(), QString::fromStdString(TForm1::CountPrefix()) + "2") << c.name;
     }
 }
 #endif
@@ -252,7 +252,7 @@ TEST_F(SceneFileTest, ASceneFileDroppedAnywhereOnTheWindowOpens) {
         const DropResult result = SendDrag(c.target, Urls({QUrl::fromLocalFile(path)}), c.at);
         EXPECT_TRUE(result.enterAccepted && result.moveAccepted && result.dropAccepted) << c.name;
         EXPECT_TRUE(WaitUntil([&] { return Scene() == lesson; })) << c.name;
-        EXPECT_EQ(form().Caption(), QString::fromUtf8(texts::CountPrefix) + "2") << c.name;
+        EXPECT_EQ(form().Caption(), QString::fromStdString(TForm1::CountPrefix()) + "2") << c.name;
         EXPECT_EQ(form().Edit1->text(), "1.5e9") << c.name << " (was " << k0.toStdString() << ")";
     }
 }
@@ -279,9 +279,9 @@ TEST_F(SceneFileTest, DragsOfOtherThingsAreNotTakenAndParticleDragsStillPlace) {
     EXPECT_EQ(Carried(form().Image1->DragData()), QString());
     EXPECT_TRUE(Drop(form().Image1, 100, 100));
     EXPECT_TRUE(Drop(form().Image2, 150, 100));
-    EXPECT_EQ(form().Caption(), QString::fromUtf8(texts::CountPrefix) + "2");
+    EXPECT_EQ(form().Caption(), QString::fromStdString(TForm1::CountPrefix()) + "2");
     ProcessEventsFor(50);
-    EXPECT_EQ(form().Caption(), QString::fromUtf8(texts::CountPrefix) + "2");
+    EXPECT_EQ(form().Caption(), QString::fromStdString(TForm1::CountPrefix()) + "2");
 }
 
 }  // namespace

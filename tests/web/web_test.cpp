@@ -505,9 +505,10 @@ TEST(WebForm, PicturesGoToTheCanvasAsRgbaWithTheirAlpha) {
     }
 }
 
-// The frame shown while the module loads is drawn by the page's style alone,
-// and the browser colours its own bar from the page before any script runs:
-// their figures are the module's, which the page sets again at start.
+// The frame shown while the module loads is drawn by the page's style alone:
+// its figures are the module's, which the page sets again at start. (The
+// page's theme colour and its manifest are the module's as the page's build
+// writes them: web/test/page.test.mjs.)
 std::string SiteFile(const std::string& name) {
     std::ifstream in(std::string(TORVIK_SITE_SOURCES) + "/" + name);
     std::ostringstream text;
@@ -523,13 +524,12 @@ TEST(WebPage, TheFrameBeforeTheModuleHasTheModulesSizesAndColour) {
     EXPECT_EQ(window, "#f0f0f0");
     const std::string expected[] = {
         "--face: " + window + ";",
+        "--page: " + CssColor(PageColor) + ";",
         "--window-width: " + std::to_string(layout.Bounds.Width) + "px;",
         "--window-height: " + std::to_string(layout.Bounds.Height) + "px;",
         "--title-bar-height: " + std::to_string(TitleBarHeight) + "px;",
     };
     for (const std::string& property : expected) EXPECT_NE(css.find(property), std::string::npos) << property;
-    EXPECT_NE(SiteFile("index.html").find("<meta name=\"theme-color\" content=\"" + window + "\">"), std::string::npos);
-    EXPECT_NE(SiteFile("manifest.webmanifest").find("\"theme_color\": \"" + window + "\""), std::string::npos);
     EXPECT_EQ(CssColor(FieldColor), "#ffffff");
 }
 

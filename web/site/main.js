@@ -10,7 +10,11 @@
 // them bundled into one file with this one, web/tools/finish_site.mjs):
 //   state.js     what the parts share: the module, the layout, the elements, what is under way, window.torvik
 //   dom.js       small helpers on elements
-//   controls.js  the window's elements, built from the layout
+//   controls.js  the window's elements, built from the layout, each kind by its module:
+//   image.js     the particles' icons and the field
+//   label.js     the labels
+//   edit.js      the input fields
+//   checkbox.js  the check boxes, and their places in a column
 //   button.js    the start/stop button
 //   sheet.js     the sheet, its editor and its column borders
 //   menu.js      the pop-up menu
@@ -25,7 +29,7 @@
 //   targets.js   a finger's larger areas around the small controls
 //   view.js      what the module calls
 //   scenes.js    the scene in the page's address, Ctrl+S and Ctrl+O, a dropped file
-//   separators.js the decimal symbol of a language (web/tools/separators.mjs writes it)
+//   separators.js the decimal symbol of a language, from separator_table.js (web/tools/separators.mjs writes it)
 //   offline.js   the service worker's registration
 import { build } from './controls.js';
 import { byId } from './dom.js';
@@ -62,6 +66,22 @@ const pauseForFrame = () => new Promise((ok) => {
   requestAnimationFrame(() => setTimeout(() => { clearTimeout(timer); ok(); }, 0));
 });
 
+// The page's input, once the window is built and open.
+function listenForInput() {
+  window.addEventListener('languagechange', () => module.setDecimalSeparator(decimalSeparator()));
+  // Every press and release goes to the application first (after a report,
+  // the ticks wait for one); the release before it is handled.
+  window.addEventListener('pointerdown', () => module.userPressed(), true);
+  window.addEventListener('keydown', () => module.userPressed(), true);
+  window.addEventListener('pointerup', () => module.userReleased(), true);
+  window.addEventListener('keyup', () => module.userReleased(), true);
+  listenForKeys();
+  listenForHints();
+  listenForMenu();
+  listenForReport();
+  listenForScenes();
+}
+
 async function start() {
   // loading.js and torvik.js, which run before this one, have started
   // making the module (web/start_loading.js): it compiled while the page's
@@ -93,19 +113,7 @@ async function start() {
   fit();
   await pause();
   keepFitting(refit);
-  window.addEventListener('languagechange', () => module.setDecimalSeparator(decimalSeparator()));
-
-  // Every press and release goes to the application first (after a report,
-  // the ticks wait for one); the release before it is handled.
-  window.addEventListener('pointerdown', () => module.userPressed(), true);
-  window.addEventListener('keydown', () => module.userPressed(), true);
-  window.addEventListener('pointerup', () => module.userReleased(), true);
-  window.addEventListener('keyup', () => module.userReleased(), true);
-  listenForKeys();
-  listenForHints();
-  listenForMenu();
-  listenForReport();
-  listenForScenes();
+  listenForInput();
 
   // A finger's areas (and the controls they move) placed among the controls,
   // while the window is still hidden under the loading text.

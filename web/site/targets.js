@@ -191,28 +191,16 @@ function spreadChecks(checks, others, r, fieldPitch, clientHeight, below) {
   column.forEach((c, i) => moveTo(c.t.node, c.b.left, top + pitch * (i + 0.5) - half / 2));
 }
 
-// The areas at the window's present scale, in layout pixels of the client.
-export function placeTouchTargets() {
-  if (!built || !targets.length) return;
-  const client = targets[0].node.offsetParent;
-  rememberPlaces(client);
-  backToBase();
-  const reach = fingerReach();
-  if (!reach) return;  // no touch screen: the areas are not shown (torvik.css)
-  const r = (reach + Spare) / scale.css;
-  // Room under the window on the page, which a check box's reach may take.
-  const room = document.documentElement.clientHeight;
-  const below = Math.max(0, Math.floor((room - byId('Form1').getBoundingClientRect().bottom) / scale.css));
-  const othersOf = (kinds) => {
-    const mine = new Set(targets.filter((t) => kinds.includes(t.kind)).map((t) => t.node));
-    return controlsIn(client).filter((n) => !mine.has(n) && n.offsetWidth).map((n) => ({ node: n, box: box(n) }));
-  };
-  spreadIcons(targets.filter((t) => t.kind === 'icon'), othersOf(['icon']).map((o) => o.box), r);
-  spreadChecks(targets.filter((t) => t.kind === 'check'), othersOf(['check']), r, (Circle + CircleMargin) / scale.css, client.clientHeight, below);
+// The other controls than those of the given kinds of target, with their boxes.
+function othersOf(client, kinds) {
+  const mine = new Set(targets.filter((t) => kinds.includes(t.kind)).map((t) => t.node));
+  return controlsIn(client).filter((n) => !mine.has(n) && n.offsetWidth).map((n) => ({ node: n, box: box(n) }));
+}
 
-  const obstacles = othersOf(['icon', 'check', 'button']).map((o) => o.box);
-  const bounds = { left: 0, top: 0, right: client.clientWidth, bottom: client.clientHeight + below };
-  // The reaches first: around the centre, for a check box around its box's too.
+// The first areas: the reach around the centre, for a check box around its
+// box's too, within the bounds and never over another control (the side
+// facing it stops at its edge).
+function reachAreas(r, obstacles, bounds) {
   for (const t of targets) {
     t.core = box(t.node);
     let seed = union(t.core, around(centreOf(t.core), r));
@@ -223,7 +211,6 @@ export function placeTouchTargets() {
     }
     t.area = { left: Math.max(bounds.left, seed.left), top: Math.max(bounds.top, seed.top),
                right: Math.min(bounds.right, seed.right), bottom: Math.min(bounds.bottom, seed.bottom) };
-    // Never over another control: the side facing it stops at its edge.
     for (const o of obstacles) {
       if (!overlaps(t.area, o)) continue;
       const c = centreOf(t.core);
@@ -232,7 +219,10 @@ export function placeTouchTargets() {
       t.area[edge] = at;
     }
   }
-  // Two reaches that still overlap part at the middle between the centres.
+}
+
+// Two reaches that still overlap part at the middle between the centres.
+function partOverlaps() {
   for (const a of targets) {
     for (const b of targets) {
       if (a === b || !overlaps(a.area, b.area)) continue;
@@ -246,17 +236,22 @@ export function placeTouchTargets() {
       }
     }
   }
-  // Then larger, where the window has the room: a side grows by a strip
-  // that meets nothing.
+}
+
+// The strip of `step` px beyond an area's edge.
+function strip(area, edge, step) {
+  switch (edge) {
+    case 'left': return { ...area, right: area.left, left: area.left + step };
+    case 'right': return { ...area, left: area.right, right: area.right + step };
+    case 'top': return { ...area, bottom: area.top, top: area.top + step };
+    default: return { ...area, top: area.bottom, bottom: area.bottom + step };
+  }
+}
+
+// Then larger, where the window has the room: a side grows by a strip that
+// meets nothing, all the areas at the same pace, up to TouchTarget a side.
+function growAreas(obstacles, bounds) {
   const side = TouchTarget / scale.css;
-  const strip = (area, edge, step) => {
-    switch (edge) {
-      case 'left': return { ...area, right: area.left, left: area.left + step };
-      case 'right': return { ...area, left: area.right, right: area.right + step };
-      case 'top': return { ...area, bottom: area.top, top: area.top + step };
-      default: return { ...area, top: area.bottom, bottom: area.bottom + step };
-    }
-  };
   const free = (t, s) => s.left >= bounds.left && s.top >= bounds.top && s.right <= bounds.right && s.bottom <= bounds.bottom &&
     !obstacles.some((o) => overlaps(s, o)) && !targets.some((other) => other !== t && overlaps(s, other.area));
   const sides = [['left', -Step, 'right'], ['right', Step, 'left'], ['top', -Step, 'bottom'], ['bottom', Step, 'top']];
@@ -271,6 +266,10 @@ export function placeTouchTargets() {
       }
     }
   }
+}
+
+// Each target's .hit element over its area.
+function showAreas() {
   for (const t of targets) {
     const s = t.hit.style;
     const [left, top] = [t.area.left - t.core.left, t.area.top - t.core.top];
@@ -288,4 +287,28 @@ export function placeTouchTargets() {
       Object.assign(s, { left: left + 'px', top: top + 'px', width: width + 'px', height: height + 'px' });
     }
   }
+}
+
+// The areas at the window's present scale, in layout pixels of the client.
+export function placeTouchTargets() {
+  if (!built || !targets.length) return;
+  const client = targets[0].node.offsetParent;
+  rememberPlaces(client);
+  backToBase();
+  const reach = fingerReach();
+  if (!reach) return;  // no touch screen: the areas are not shown (torvik.css)
+  const r = (reach + Spare) / scale.css;
+  // Room under the window on the page, which a check box's reach may take.
+  const room = document.documentElement.clientHeight;
+  const below = Math.max(0, Math.floor((room - byId('Form1').getBoundingClientRect().bottom) / scale.css));
+  spreadIcons(targets.filter((t) => t.kind === 'icon'), othersOf(client, ['icon']).map((o) => o.box), r);
+  spreadChecks(targets.filter((t) => t.kind === 'check'), othersOf(client, ['check']), r, (Circle + CircleMargin) / scale.css,
+               client.clientHeight, below);
+
+  const obstacles = othersOf(client, ['icon', 'check', 'button']).map((o) => o.box);
+  const bounds = { left: 0, top: 0, right: client.clientWidth, bottom: client.clientHeight + below };
+  reachAreas(r, obstacles, bounds);
+  partOverlaps();
+  growAreas(obstacles, bounds);
+  showAreas();
 }

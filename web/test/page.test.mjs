@@ -26,6 +26,28 @@ function fieldPixel(page, x, y) {
   }, [x, y]);
 }
 
+// The page's build names the window as the layout does and gives it the
+// module's colours: in the page's title, the browser's bar and the
+// home-screen app's manifest.
+test('the page and its manifest have the layout\'s name and the module\'s colours', async () => {
+  const page = await served.open();
+  const name = JSON.parse(readFileSync(join(root, 'resources/unit1.json'), 'utf8')).Form1.Caption;
+  const found = await page.evaluate(async () => {
+    const manifest = await fetch('manifest.webmanifest').then((r) => r.json());
+    return {
+      title: document.title, caption: document.getElementById('caption').textContent,
+      theme: document.querySelector('meta[name="theme-color"]').content,
+      manifest: [manifest.name, manifest.short_name, manifest.theme_color, manifest.background_color],
+      colours: [window.torvik.module.WindowColor, window.torvik.module.PageColor],
+    };
+  });
+  assert.equal(found.title, name);
+  assert.equal(found.caption, name);
+  assert.equal(found.theme, found.colours[0], 'the theme colour is the window\'s');
+  assert.deepEqual(found.manifest, [`${name} (torvik)`, name, ...found.colours]);
+  await page.done();
+});
+
 test('mouse drags place up to eight particles, the caption counts them and a ninth is refused', async () => {
   const page = await served.open();
   const pw = page.native;
@@ -402,13 +424,16 @@ test('under a German locale the numbers show with a comma, both ways', async () 
   await page.done();
 });
 
-// The page takes the decimal symbol from its own table (separators.js, made
-// from the locale data), not from the browser's number format, whose first
-// use holds the page for long: where the browser knows a language and region,
-// the table gives its symbol.
+// The page takes the decimal symbol from its own table (separator_table.js,
+// made from the locale data, which separators.js reads), not from the
+// browser's number format, whose first use holds the page for long: where the
+// browser knows a language and region, the table gives its symbol.
 test('the decimal symbol by language agrees with the browser\'s own number format', async () => {
   const page = await served.open();
-  const source = readFileSync(join(root, 'web/site/separators.js'), 'utf8').replace(/^export /m, '');
+  // The table and the code that reads it, as one script.
+  const source = ['separator_table.js', 'separators.js']
+    .map((name) => readFileSync(join(root, 'web/site', name), 'utf8').replace(/^import .*$/gm, '').replace(/^export /gm, ''))
+    .join('\n');
   const tags = ['ja', 'ja-JP', 'en', 'en-US', 'en-GB', 'en-IN', 'en-ZA', 'en-DE', 'de', 'de-DE', 'de-AT', 'de-CH', 'fr-FR',
                 'fr-CA', 'fr-CH', 'it-IT', 'it-CH', 'es', 'es-ES', 'es-MX', 'es-419', 'es-US', 'pt-BR', 'pt-PT', 'ru-RU', 'pl-PL',
                 'nl-NL', 'sv-SE', 'fi-FI', 'da-DK', 'nb-NO', 'cs-CZ', 'tr-TR', 'el-GR', 'uk-UA', 'zh-CN', 'zh-TW',

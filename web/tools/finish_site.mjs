@@ -2,24 +2,30 @@
 // static files (the page, the first script), puts the style and the script
 // that places the window's frame inline into the page, bundles the script
 // modules from main.js into one (Debian's esbuild), draws the
-// home-screen icons from the program's icon (its pixels come from the module,
-// as the page's pictures do; ImageMagick writes them as PNG), and writes the
+// home-screen icons from the program's icon (the module enlarges it, as the
+// desktop's icons are; ImageMagick writes them as PNG), and writes the
 // service worker with the list of files and a version made from their
 // contents. The folder keeps nothing else: a file taken out of the sources
 // goes from it too, and so from the service worker's list.
 //
-//   node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD CONVERT
+// The page and the manifest name the window and give its colours as the
+// layout and the module have them (their @WINDOW_NAME@, @THEME_COLOR@ and
+// @PAGE_COLOR@ places, filled in here).
+//
+//   node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD CONVERT LAYOUT
 //     CONVERT   ImageMagick's convert
+//     LAYOUT    the window's layout, resources/unit1.json
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { copyFileSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { bundle, importsOf } from './bundle.mjs';
+import { hash, inlineText } from './inline.mjs';
 
-const [source, site, esbuild, convert] = process.argv.slice(2);
-if (!source || !site || !esbuild || !convert) {
-  console.error('usage: node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD CONVERT');
+const [source, site, esbuild, convert, layoutFile] = process.argv.slice(2);
+if (!source || !site || !esbuild || !convert || !layoutFile) {
+  console.error('usage: node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD CONVERT LAYOUT');
   process.exit(2);
 }
 
@@ -51,26 +57,46 @@ bundle(esbuild, join(source, entry), ['--format=esm', ...[first, ...sharedWithFi
                                       `--outfile=${join(site, entry)}`]);
 for (const name of readdirSync(site)) if (!pageFiles.has(name)) rmSync(join(site, name), { recursive: true });
 
+// The module, for the window's colours and the icons' pixels.
+const require = createRequire(import.meta.url);
+const createTorvik = require(join(site, 'torvik.js'));
+const module = await createTorvik({ wasmBinary: readFileSync(join(site, 'torvik.wasm')) });
+
+// The window's name and colours where the page and the manifest have a
+// place for them, written as each file writes a text. Every place is filled,
+// and every value has a place in the file.
+const windowName = JSON.parse(readFileSync(layoutFile, 'utf8')).Form1.Caption;
+const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
+const escapeJson = (text) => JSON.stringify(text).slice(1, -1);
+function fillIn(name, values, escape) {
+  const unused = new Set(Object.keys(values));
+  const text = readFileSync(join(site, name), 'utf8').replace(/@([A-Z_]+)@/g, (_, key) => {
+    if (!(key in values)) throw new Error(`${name}: no value for @${key}@`);
+    unused.delete(key);
+    return escape(String(values[key]));
+  });
+  if (unused.size) throw new Error(`${name}: no place for ${[...unused].join(', ')}`);
+  return text;
+}
+writeFileSync(join(site, 'manifest.webmanifest'),
+              fillIn('manifest.webmanifest', { WINDOW_NAME: windowName, THEME_COLOR: module.WindowColor, PAGE_COLOR: module.PageColor },
+                     escapeJson));
+
+// The progress bar counts the module's download against its size
+// (WASM_BYTES): a server that compresses the transfer does not send it.
+let page = fillIn('index.html', { WINDOW_NAME: windowName, THEME_COLOR: module.WindowColor,
+                                  WASM_BYTES: statSync(join(site, 'torvik.wasm')).size }, escapeHtml);
+
 // The page asks for the modules the first script and the bundle share while
 // it loads them, not after.
-let page = readFileSync(join(site, 'index.html'), 'utf8');
 const marker = /^<!-- modulepreload: .* -->$/m;
 if (!marker.test(page)) throw new Error('index.html: no modulepreload marker');
 page = page.replace(marker, sharedWithFirst.map((n) => `<link rel="modulepreload" href="${n}" fetchpriority="low">`).join('\n'));
 
-// The progress bar counts the module's download against its size: a server
-// that compresses the transfer does not send it.
-const sizeMarker = '@WASM_BYTES@';
-if (!page.includes(sizeMarker)) throw new Error(`index.html: no ${sizeMarker}`);
-page = page.replace(sizeMarker, String(statSync(join(site, 'torvik.wasm')).size));
-
 // The style and the placing script inline, each allowed by its hash in the
 // content security policy, which allows no other inline style or script.
-// An inline element ends at the first "</style" or "</script" whatever it
-// stands in, and "<!--" changes how the rest of a script is read.
-const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 function putInline(text, name, element, directive) {
-  if (/<\/script|<!--|<\/style/i.test(text)) throw new Error(`${name} cannot stand inline`);
+  inlineText(text, name);
   const reference = element === 'style' ? `<link rel="stylesheet" href="${name}">` : `<script src="${name}"></script>`;
   if (!page.includes(reference)) throw new Error(`index.html: no ${reference}`);
   page = page.replace(reference, () => `<${element}>${text}</${element}>`);
@@ -91,34 +117,12 @@ function writePng(file, width, height, rgba) {
   if (run.error || run.status !== 0) throw new Error(`${convert}: ${run.error ? run.error.message : run.stderr}`);
 }
 
-// The icon scaled by whole pixels (nearest neighbour) and centred, on the
-// window's colour where the icon is transparent.
-function scaled(picture, size, background) {
-  const k = Math.floor(size / picture.width);
-  const offset = Math.floor((size - picture.width * k) / 2);
-  const out = new Uint8Array(size * size * 4);
-  for (let y = 0; y < size; ++y) {
-    for (let x = 0; x < size; ++x) {
-      const sx = Math.floor((x - offset) / k), sy = Math.floor((y - offset) / k);
-      const o = (y * size + x) * 4;
-      let rgba = background;
-      if (sx >= 0 && sy >= 0 && sx < picture.width && sy < picture.height) {
-        const i = (sy * picture.width + sx) * 4;
-        if (picture.rgba[i + 3] !== 0) rgba = [picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2], 0xFF];
-      }
-      out.set(rgba, o);
-    }
-  }
-  return out;
+// The home-screen icons: the module enlarges the application's icon by whole
+// pixels (as the desktop's icons are, form/pictures.h) on the window's colour.
+for (const size of iconSizes) {
+  const icon = module.homeScreenIcon(size);
+  writePng(join(site, `icon-${size}.png`), icon.width, icon.height, icon.rgba);
 }
-
-const require = createRequire(import.meta.url);
-const createTorvik = require(join(site, 'torvik.js'));
-const module = await createTorvik({ wasmBinary: readFileSync(join(site, 'torvik.wasm')) });
-const icon = module.picture(module.ApplicationIcon);
-// The window's colour, "#rrggbb" as the module gives it to the page's style.
-const windowColor = [1, 3, 5].map((i) => parseInt(module.WindowColor.slice(i, i + 2), 16)).concat(0xFF);
-for (const size of iconSizes) writePng(join(site, `icon-${size}.png`), size, size, scaled(icon, size, windowColor));
 
 const files = readdirSync(site).filter((n) => n !== 'sw.js').sort();
 const digest = createHash('sha256');

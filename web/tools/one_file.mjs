@@ -16,7 +16,7 @@
 //   node one_file.mjs SITE_DIR ESBUILD OUTPUT_HTML
 //     SITE_DIR   the finished site (web/tools/finish_site.mjs)
 import { bundle, importsOf } from './bundle.mjs';
-import { createHash } from 'node:crypto';
+import { hash, inlineText } from './inline.mjs';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
@@ -53,18 +53,10 @@ const head = parts[1].split('\n').filter((line) => {
 // The script modules from main.js on, as one script; strict, as modules are.
 const bundled = bundle(esbuild, join(site, 'main.js'), ['--format=iife', '--banner:js="use strict";']);
 
-// An inline script ends at the first "</script" whatever it stands in, and
-// "<!--" changes how the rest is read: neither may occur in one.
-function inline(text, name) {
-  if (/<\/script|<!--|<\/style/i.test(text)) throw new Error(`${name} holds a closing tag or a comment opening: it cannot stand inline`);
-  return text;
-}
-const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
-
 const wasm = readFileSync(join(site, 'torvik.wasm')).toString('base64');
-const torvikJs = inline(`var torvikWasm = "${wasm}";\n` + readFileSync(join(site, 'torvik.js'), 'utf8'), 'torvik.js');
-const modules = inline(bundled, 'the bundled modules');
-const style = inline(styles[0][1], 'the style');
+const torvikJs = inlineText(`var torvikWasm = "${wasm}";\n` + readFileSync(join(site, 'torvik.js'), 'utf8'), 'torvik.js');
+const modules = inlineText(bundled, 'the bundled modules');
+const style = inlineText(styles[0][1], 'the style');
 const values = {
   HEAD: head,
   BODY: parts[2].replace(/\n$/, ''),

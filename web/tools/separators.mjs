@@ -1,4 +1,4 @@
-// Writes web/site/separators.js: the decimal symbol of each language and
+// Writes web/site/separator_table.js: the decimal symbol of each language and
 // region whose symbol is not ".", from the Unicode locale data that node's
 // Intl carries (the same data the browsers' Intl has). The page looks the
 // browser's language up there instead of asking Intl: a browser's first
@@ -6,7 +6,7 @@
 // thread on a desktop and four times that on a phone, in one piece.
 // web/test/page.test.mjs checks the table against the browser's own Intl.
 //
-//   node web/tools/separators.mjs > web/site/separators.js
+//   node web/tools/separators.mjs > web/site/separator_table.js
 const letters = 'abcdefghijklmnopqrstuvwxyz';
 const regionNames = new Intl.DisplayNames('en', { type: 'region', fallback: 'none' });
 const decimal = (tag) => new Intl.NumberFormat(tag).formatToParts(1.5).find((p) => p.type === 'decimal').value;
@@ -40,24 +40,8 @@ for (const language of languages) {
 const lines = Object.entries(bySymbol).map(([symbol, tags]) => `  ${JSON.stringify(symbol)}: '${tags.join(' ')}',`);
 process.stdout.write(`// The decimal symbol by language and region where it is not ".", made by
 // web/tools/separators.mjs from the Unicode locale data (ICU ${process.versions.icu},
-// CLDR ${process.versions.cldr}); do not edit.
-const table = {
+// CLDR ${process.versions.cldr}); do not edit. separators.js looks a tag up in it.
+export const table = {
 ${lines.join('\n')}
 };
-
-// symbol by tag, as "de" or "de-CH"
-const symbols = new Map();
-for (const [symbol, tags] of Object.entries(table)) for (const tag of tags.split(' ')) symbols.set(tag, symbol);
-
-// The decimal symbol of a language tag such as navigator.language gives
-// ("de-CH", "zh-Hant-TW", "ja"): its language and region's, else its
-// language's, else "."; "" for what is no language tag (WebKit without a
-// locale gives "C").
-export function decimalSymbol(tag) {
-  const parts = String(tag).replace(/_/g, '-').split('-');
-  const language = parts[0].toLowerCase();
-  if (!/^[a-z]{2,3}$/.test(language)) return '';
-  const region = parts.slice(1).find((p) => /^([A-Za-z]{2}|[0-9]{3})$/.test(p));
-  return symbols.get(region ? \`\${language}-\${region.toUpperCase()}\` : language) || symbols.get(language) || '.';
-}
 `);
