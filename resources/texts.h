@@ -53,13 +53,18 @@ inline constexpr char InvalidOp[] = "不正な浮動小数点数演算命令";
 inline constexpr char Overflow[] = "浮動小数点数のオーバーフロー";
 inline constexpr char NoTimer[] = "タイマーを取得できません";
 
-// Errors of a damaged build: the window's layout and pictures.
-inline constexpr char UnknownControlKind[] = "レイアウトの部品の種類が分かりません: ";
+// Errors of a damaged build: the window's layout and pictures (%1: what the
+// picture has where it is wrong).
 inline constexpr char MissingControl[] = "レイアウトの部品がありません: ";
 inline constexpr char MissingMenuItem[] = "レイアウトのメニュー項目がありません";
 inline constexpr char UnreadableLayout[] = "ウィンドウのレイアウトを読めません";
 inline constexpr char UnreadablePicture[] = "画像を読み込めません: ";
 inline constexpr char MissingGlyph[] = "ボタンの絵がありません";
+inline constexpr char XpmNotOneCharacterPerPixel[] = "XPM 画像は 1 画素 1 文字のものしか読めません";
+inline constexpr char XpmBadColourEntry[] = "XPM 画像の色の行 '%1' を読めません";
+inline constexpr char XpmBadColour[] = "XPM 画像の色 '%1' を読めません";
+inline constexpr char XpmRowWidth[] = "XPM 画像の画素の行の幅が違います";
+inline constexpr char XpmPixelWithoutColour[] = "XPM 画像に色の決まっていない画素があります";
 
 // A scene: the errors of reading and writing one. %1, %2 … stand for what
 // the program puts in: a line number, a value as the scene has it, a count.

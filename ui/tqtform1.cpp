@@ -410,15 +410,16 @@ void TQtForm1::LookForFrame(int afterMs) {
 
 // The layout gives the outer size, frame and title bar included; Qt sizes the
 // client area. Once the frame is known it is taken off, once, keeping the
-// 631×449 that the controls need; without a frame the client area is the
+// client area that the controls need; without a frame the client area is the
 // whole window.
 void TQtForm1::FitOuterSize() {
     if (outerSizeFitted_ || !isVisible()) return;
     const QSize frame = FrameGeometry().size() - geometry().size();
     if (frame.width() <= 0 && frame.height() <= 0) return;
     outerSizeFitted_ = true;
-    resize(std::max(ClientMinWidth, Unit1Layout().Bounds.Width - frame.width()),
-           std::max(ClientMinHeight, Unit1Layout().Bounds.Height - frame.height()));
+    const TLayout& layout = Unit1Layout();
+    resize(std::max(layout.ClientMinWidth(), layout.Bounds.Width - frame.width()),
+           std::max(layout.ClientMinHeight(), layout.Bounds.Height - frame.height()));
     StayOnScreen();
 }
 

@@ -160,8 +160,8 @@ val Layout() {
     json.Open('{');
     json.Field("width", layout.Bounds.Width);
     json.Field("height", layout.Bounds.Height);
-    json.Field("clientMinWidth", ClientMinWidth);
-    json.Field("clientMinHeight", ClientMinHeight);
+    json.Field("clientMinWidth", layout.ClientMinWidth());
+    json.Field("clientMinHeight", layout.ClientMinHeight());
     json.Field("hintShowMs", HintShowMs);
     json.Field("hintHideMs", HintHideMs);
     json.Key("controls");

@@ -215,7 +215,7 @@ TEST(Layout, HintsAndNamesForAssistiveTechnology) {
     EXPECT_EQ(layout.Control("Label2").FocusControl, "Edit2");
 }
 
-TEST(Layout, KnowsEachControlsKindAndRefusesAnUnknownOne) {
+TEST(Layout, KnowsEachControlsKind) {
     const TLayout& layout = Unit1Layout();
     EXPECT_EQ(layout.Control("Image3").Kind, TControlKind::Image);
     EXPECT_EQ(layout.Control("Label1").Kind, TControlKind::Label);
@@ -223,9 +223,7 @@ TEST(Layout, KnowsEachControlsKindAndRefusesAnUnknownOne) {
     EXPECT_EQ(layout.Control("BitBtn1").Kind, TControlKind::BitBtn);
     EXPECT_EQ(layout.Control("Edit2").Kind, TControlKind::Edit);
     EXPECT_EQ(layout.Control("ArrowREqualZero").Kind, TControlKind::CheckBox);
-    const char* const unknown = R"({"Form1": {"Left": 0, "Top": 0, "Width": 1, "Height": 1, "Font": {}},
-        "Controls": [{"Name": "Shape1", "Class": "TShape", "Left": 0, "Top": 0, "Width": 1, "Height": 1}]})";
-    EXPECT_THROW(ReadLayout(unknown), Exception);
+    // An unknown kind stops the build: tests/form/layout_refused.cmake.
 }
 
 }  // namespace
