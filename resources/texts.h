@@ -29,7 +29,8 @@ inline std::string Fill(std::string_view pattern, std::initializer_list<std::str
 
 // The window.
 inline constexpr char ApplicationTitle[] = "torvik";  // the caption of every error report
-inline constexpr char CountPrefix[] = "トルヴィク - 粒子数：";  // the caption, before the particle count
+inline constexpr char CountLabel[] = "粒子数：";  // before the particle count, which is read out after a change
+inline const std::string CountPrefix = std::string("トルヴィク - ") + CountLabel;  // the caption, before the count
 inline constexpr char FullWarning[] = "　※これ以上は粒子を置けません！";  // after the count of a full table
 inline constexpr char RowLabel[] = "　粒子";  // a particle's row, before its number
 // The sheet's header row, the columns 位置x to 質量.

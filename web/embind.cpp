@@ -30,8 +30,8 @@ class TJsView final : public TWebView {
 public:
     explicit TJsView(val view) : view_(std::move(view)) {}
     // With what it says beyond the window's name, which the page reads out.
-    void SetCaption(const std::string& caption) override {
-        view_.call<void>("setCaption", caption, TForm1::CaptionAnnouncement(caption));
+    void SetCaption(const std::string& caption, const std::string& announcement) override {
+        view_.call<void>("setCaption", caption, announcement);
     }
     void SetEnabled(const std::string& control, bool enabled) override {
         view_.call<void>("setEnabled", control, enabled);

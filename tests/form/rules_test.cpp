@@ -126,17 +126,18 @@ TEST(Look, ADefaultTextTooWideMovesItsLettersCloserByTenthsAndAPixelAtTheMost) {
             << c.room << " px for " << c.need << " px in " << c.length << " letters";
 }
 
-TEST(Caption, TheAnnouncementIsWhatFollowsTheWindowsNameAnEmptyCountAsZero) {
+TEST(Caption, TheAnnouncementIsTheCountWithTheFullTablesWarning) {
     struct Case {
-        std::string caption, announcement;
+        int count;
+        std::string announcement;
     };
     const Case cases[] = {
-        {"トルヴィク - 粒子数：3", "粒子数：3"},
-        {"トルヴィク - 粒子数：", "粒子数：0"},
-        {"トルヴィク - 粒子数：8　※これ以上は粒子を置けません！", "粒子数：8　※これ以上は粒子を置けません！"},
-        {"トルヴィク", "トルヴィク"},
+        {3, "粒子数：3"},
+        {0, "粒子数：0"},  // after Clear, when the caption shows no count
+        {7, "粒子数：7"},
+        {8, "粒子数：8　※これ以上は粒子を置けません！"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TForm1::CaptionAnnouncement(c.caption), c.announcement) << c.caption;
+    for (const Case& c : cases) EXPECT_EQ(TForm1::CaptionAnnouncement(c.count), c.announcement) << c.count;
 }
 
 TEST(Layout, AMenuCaptionSplitsAroundItsAcceleratorWhichIsItsKeyInLowerCase) {
