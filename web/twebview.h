@@ -1,6 +1,6 @@
 // What the browser page does for the window: the few things the behaviour
 // cannot do itself because they are the page's (its elements, its timers, its
-// dialog). web/embind.cpp implements this over the page's JavaScript view
+// dialog). web/tjsview.cpp implements this over the page's JavaScript view
 // object; the tests implement it with a plain fake.
 #pragma once
 
