@@ -61,6 +61,7 @@ val ControlValue(const TLayout& layout, const TControlLayout& c) {
     out.set("colCount", c.ColCount);
     out.set("rowCount", c.RowCount);
     out.set("colWidth", c.DefaultColWidth);
+    out.set("rowHeight", c.DefaultRowHeight);
     return out;
 }
 
