@@ -111,10 +111,12 @@ protected:
     ~TButtonControl() = default;
 };
 
-// The window itself: its caption is the title bar's text.
+// The window itself: its caption is the title bar's text. The announcement is
+// what the caption says beyond the window's name, for assistive technology to
+// read out when it changes (UTF-8, both).
 class TWindowControl : public TControl {
 public:
-    virtual void SetCaption(const std::string& caption) = 0;  // UTF-8
+    virtual void SetCaption(const std::string& caption, const std::string& announcement) = 0;
 
 protected:
     ~TWindowControl() = default;

@@ -4,28 +4,6 @@
 
 #include "errors.h"
 #include "texts.h"
-#include "json.h"
-#include "unit1_layout.h"  // LayoutJson: resources/unit1.json
-
-namespace {
-
-TBounds ReadBounds(const TJson& o) {
-    return {o["Left"].Int(), o["Top"].Int(), o["Width"].Int(), o["Height"].Int()};
-}
-
-TControlKind ReadKind(const std::string& className) {
-    static const struct {
-        const char* name;
-        TControlKind kind;
-    } kinds[] = {{"TImage", TControlKind::Image},   {"TLabel", TControlKind::Label},
-                 {"TStringGrid", TControlKind::StringGrid}, {"TBitBtn", TControlKind::BitBtn},
-                 {"TEdit", TControlKind::Edit},     {"TCheckBox", TControlKind::CheckBox}};
-    for (const auto& k : kinds)
-        if (className == k.name) return k.kind;
-    throw Exception(texts::UnknownControlKind + className);
-}
-
-}  // namespace
 
 const TControlLayout& TLayout::Control(std::string_view name) const {
     for (const TControlLayout& c : Controls)
@@ -46,6 +24,18 @@ std::string TLayout::AccessibleName(std::string_view name) const {
     if (!c.Caption.empty()) return c.Caption;
     const std::string& hint = HintFor(name);
     return hint.substr(0, hint.find("："));
+}
+
+int TLayout::ClientMinWidth() const {
+    int right = 0;
+    for (const TControlLayout& c : Controls) right = std::max(right, c.Bounds.Left + c.Bounds.Width);
+    return right;
+}
+
+int TLayout::ClientMinHeight() const {
+    int bottom = 0;
+    for (const TControlLayout& c : Controls) bottom = std::max(bottom, c.Bounds.Top + c.Bounds.Height);
+    return bottom;
 }
 
 bool TLayout::DragSource(std::string_view name) const {
@@ -73,48 +63,4 @@ TBounds KeepOnScreen(const TBounds& outer, const TBounds& area) {
     };
     return {place(outer.Left, outer.Width, area.Left, area.Width), place(outer.Top, outer.Height, area.Top, area.Height),
             outer.Width, outer.Height};
-}
-
-TLayout ReadLayout(std::string_view json) {
-    const TJson root = TJson::Parse(json);
-    const TJson& form = root["Form1"];
-    if (form.Kind() != TJson::TKind::Object) throw Exception(texts::UnreadableLayout);
-    TLayout layout;
-    layout.Bounds = ReadBounds(form);
-    layout.Caption = form["Caption"].String();
-    layout.FontName = form["Font"]["Name"].String();
-    layout.FontHeight = -form["Font"]["Height"].Int();
-    layout.Hint = form["Hint"].String();
-    for (const TJson& c : root["Controls"].Array()) {
-        TControlLayout control;
-        control.Name = c["Name"].String();
-        control.Kind = ReadKind(c["Class"].String());
-        control.FocusControl = c["FocusControl"].String();
-        control.Bounds = ReadBounds(c);
-        control.Caption = c["Caption"].String();
-        control.Hint = c["Hint"].String();
-        control.Text = c["Text"].String();
-        control.Picture = c["Picture"].String();
-        control.Glyph = c["Glyph"].String();
-        control.NumGlyphs = c["NumGlyphs"].Int(1);
-        control.DragAutomatic = c["DragMode"].String() == "dmAutomatic";
-        control.Default = c["Default"].Bool();
-        control.Checked = c["Checked"].Bool();
-        control.ColCount = c["ColCount"].Int();
-        control.RowCount = c["RowCount"].Int();
-        control.DefaultColWidth = c["DefaultColWidth"].Int();
-        control.DefaultRowHeight = c["DefaultRowHeight"].Int();
-        layout.Controls.push_back(std::move(control));
-    }
-    for (const TJson& name : root["TabOrder"].Array()) layout.TabOrder.push_back(name.String());
-    layout.Timer1Enabled = root["Timer1"]["Enabled"].Bool();
-    for (const TJson& item : root["PopupControll"].Array())
-        layout.PopupControll.push_back({item["Name"].String(), item["Caption"].String(), item["Enabled"].Bool(true)});
-    if (layout.Controls.empty()) throw Exception(texts::UnreadableLayout);
-    return layout;
-}
-
-const TLayout& Unit1Layout() {
-    static const TLayout layout = ReadLayout(LayoutJson);
-    return layout;
 }

@@ -1,7 +1,8 @@
-// The window's layout (resources/unit1.json, compiled in): the window's own
-// properties, every control with its place, size, texts, hint and settings,
-// the tab order, the timer and the pop-up menu. Every front end builds its
-// window from it.
+// The window's layout: the window's own properties, every control with its
+// place, size, texts, hint and settings, the tab order, the timer and the
+// pop-up menu. Every front end builds its window from it. The layout is
+// resources/unit1.json, which the build writes as C++ (form/unit1_layout.cmake):
+// the program reads no JSON.
 #pragma once
 
 #include <string>
@@ -60,6 +61,10 @@ struct TLayout {
     // control its hint up to the full-width colon ("陽電子：画面上方に…" names
     // the positron icon "陽電子"). Its description is its own hint.
     std::string AccessibleName(std::string_view name) const;
+    // The client area the controls need: the furthest right and bottom edges
+    // of any control (px).
+    int ClientMinWidth() const;
+    int ClientMinHeight() const;
     // Whether a drag from the control `name` reaches the window's drop
     // handlers: only the window's own icons (DragAutomatic), never anything
     // dragged in from elsewhere.
@@ -78,9 +83,6 @@ TAcceleratedCaption SplitAccelerator(std::string_view caption);
 // after HintHideMs.
 constexpr int HintShowMs = 500;
 constexpr int HintHideMs = 2500;
-// The client area the controls need.
-constexpr int ClientMinWidth = 631;
-constexpr int ClientMinHeight = 449;
 
 // Where a window with the outer bounds `outer` (frame included) stands on a
 // screen whose free area is `area`: where it is when it is whole there,
@@ -88,7 +90,5 @@ constexpr int ClientMinHeight = 449;
 // top-left corner (title bar and menu) on it.
 TBounds KeepOnScreen(const TBounds& outer, const TBounds& area);
 
-// Reads a layout; throws Exception when it is not one.
-TLayout ReadLayout(std::string_view json);
-// The window's layout, read once.
+// The window's layout (resources/unit1.json, as the build wrote it).
 const TLayout& Unit1Layout();

@@ -22,13 +22,13 @@ TPicture DecodeXpm(const char* const* xpm) {
     int width = 0, height = 0, colours = 0, perPixel = 0;
     header >> width >> height >> colours >> perPixel;
     if (!header || perPixel != 1 || width <= 0 || height <= 0 || colours <= 0)
-        throw Exception("XPM: only one character per pixel is read");
+        throw Exception(texts::XpmNotOneCharacterPerPixel);
     std::array<std::uint32_t, 256> palette{};
     std::array<bool, 256> known{};
     for (int i = 1; i <= colours; ++i) {
         const std::string entry = xpm[i];
         const std::size_t c = entry.find(" c ");
-        if (entry.size() < 5 || c != 1) throw Exception("XPM: colour entry '" + entry + "'");
+        if (entry.size() < 5 || c != 1) throw Exception(texts::Fill(texts::XpmBadColourEntry, {entry}));
         const std::string colour = entry.substr(4);
         const auto key = static_cast<unsigned char>(entry[0]);
         if (colour == "None")
@@ -36,7 +36,7 @@ TPicture DecodeXpm(const char* const* xpm) {
         else if (colour.size() == 7 && colour[0] == '#')
             palette[key] = 0xFF000000u | static_cast<std::uint32_t>(std::strtoul(colour.c_str() + 1, nullptr, 16));
         else
-            throw Exception("XPM: colour '" + colour + "'");
+            throw Exception(texts::Fill(texts::XpmBadColour, {colour}));
         known[key] = true;
     }
     TPicture picture;
@@ -45,10 +45,10 @@ TPicture DecodeXpm(const char* const* xpm) {
     picture.Pixels.reserve(static_cast<std::size_t>(width * height));
     for (int y = 0; y < height; ++y) {
         const std::string_view row = xpm[1 + colours + y];
-        if (static_cast<int>(row.size()) != width) throw Exception("XPM: a pixel row of the wrong width");
+        if (static_cast<int>(row.size()) != width) throw Exception(texts::XpmRowWidth);
         for (char ch : row) {
             const auto key = static_cast<unsigned char>(ch);
-            if (!known[key]) throw Exception("XPM: a pixel of no colour");
+            if (!known[key]) throw Exception(texts::XpmPixelWithoutColour);
             picture.Pixels.push_back(palette[key]);
         }
     }

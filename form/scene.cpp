@@ -9,7 +9,6 @@
 
 #include "decimal_digits.h"
 #include "errors.h"
-#include "json.h"
 #include "numbertext.h"
 #include "texts.h"
 
@@ -172,6 +171,16 @@ int HexValue(char c) {
     return -1;
 }
 
+// The character U+00`code` (code < 0x100) in UTF-8.
+void AppendByteCharacter(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+        return;
+    }
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
 // The escapes undone: \\ \t \n \r \. and \xHH (the character U+00HH).
 std::string Unescape(std::string_view raw, int line) {
     std::string out;
@@ -193,7 +202,7 @@ std::string Unescape(std::string_view raw, int line) {
             const int low = i + 3 < raw.size() ? HexValue(raw[i + 3]) : -1;
             if (high < 0 || low < 0) FailAt(line, texts::Fill(texts::SceneBadEscape, {Chars(raw, i, 4)}));
             const auto code = static_cast<unsigned>(high * 16 + low);
-            AppendUtf8(out, code);
+            AppendByteCharacter(out, code);
             i += 2;
             break;
         }

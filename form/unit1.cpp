@@ -38,11 +38,12 @@ T& Made(T* control, const char* name) {
     return *control;
 }
 
-// The caption with `count` particles placed, and the warning once the table is full.
-std::string CountCaption(int count) {
-    std::string caption = TForm1::CountPrefix() + std::to_string(count);
-    if (count >= MaxParticles) caption += texts::FullWarning;
-    return caption;
+// The count of `count` particles placed as the caption shows it, with the
+// warning once the table is full.
+std::string CountText(int count) {
+    std::string text = std::to_string(count);
+    if (count >= MaxParticles) text += texts::FullWarning;
+    return text;
 }
 
 }  // namespace
@@ -85,13 +86,12 @@ TForm1::~TForm1() {
     if (Form1 == this) Form1 = nullptr;
 }
 
-std::string TForm1::CountPrefix() { return Unit1Layout().Caption + texts::CountLabel; }
+std::string TForm1::CountPrefix() { return Unit1Layout().Caption + texts::CaptionSeparator + texts::CountLabel; }
 
-std::string TForm1::CaptionAnnouncement(const std::string& caption) {
-    const std::string name = Unit1Layout().Caption + " - ";
-    std::string text = caption.starts_with(name) ? caption.substr(name.size()) : caption;
-    if (text.ends_with("：")) text += "0";
-    return text;
+std::string TForm1::CaptionAnnouncement(int count) { return texts::CountLabel + CountText(count); }
+
+void TForm1::ShowCount(int count) {
+    Window.SetCaption(CountPrefix() + CountText(count), CaptionAnnouncement(count));
 }
 
 std::string TForm1::DefaultText(const TControlLayout& control) {
@@ -139,7 +139,7 @@ void TForm1::Image3DragDrop(const TControl*, const TControl* Source, int X, int 
     particle.SetPos(x, y);
     Draw(particle, Image3);
     ShowRow(particle, i, StringGrid1);
-    Window.SetCaption(CountCaption(i + 1));
+    ShowCount(i + 1);
     StringGrid1.SetRowCount(i + 2);
     ParticleCount = i + 1;
 }
@@ -155,7 +155,7 @@ void TForm1::ClearClick(const TControl*) {
     for (int r = 1; r <= ParticleCount; ++r)
         for (int c = colLabel; c < SheetColCount; ++c) StringGrid1.SetCells(c, r, std::string());
     ParticleCount = 0;
-    Window.SetCaption(CountPrefix());
+    Window.SetCaption(CountPrefix(), CaptionAnnouncement(0));  // no count shows
     Image3.Clear();
     StringGrid1.SetRowCount(ParticleCount + 2);
 }
@@ -183,7 +183,7 @@ void TForm1::OpenScene(const TScene& scene) {
         for (int col = colLabel; col < SheetColCount; ++col) StringGrid1.SetCells(col, ParticleRow(i), placed.row[col]);
     }
     ParticleCount = count;
-    if (count > 0) Window.SetCaption(CountCaption(count));
+    if (count > 0) ShowCount(count);
     StringGrid1.SetRowCount(SceneRowCount(scene));
 }
 

@@ -181,18 +181,21 @@ public:
     static std::string DefaultText(const TControlLayout& control);
 
     // The caption with particles placed, before their count: the window's
-    // name (the layout's caption) and texts::CountLabel ("トルヴィク - 粒子数：").
+    // name (the layout's caption), " - " and "粒子数：".
     static std::string CountPrefix();
 
-    // What a caption says after the window's name, for assistive technology to
-    // read out when it changes: the particle count, an empty one as 0, with the
-    // full table's warning ("粒子数：3").
-    static std::string CaptionAnnouncement(const std::string& caption);
+    // What the caption with `count` particles placed says after the window's
+    // name, for assistive technology to read out when it changes: the count,
+    // with the full table's warning ("粒子数：3"). The caption shows no count
+    // for none (after Clear), which is read out as 0.
+    static std::string CaptionAnnouncement(int count);
 
 private:
     explicit TForm1(TWindowControl& window, TTickScheduler& ticks, const TForm1Controls& controls);
 
     void ShowMarker(bool visible);
+    // The caption with `count` (> 0) particles placed.
+    void ShowCount(int count);
 
     const TControl* carried_ = nullptr;  // the icon whose particle the keyboard carries
     TDropMarker marker_;

@@ -30,8 +30,10 @@ inline std::string Fill(std::string_view pattern, std::initializer_list<std::str
 // The window.
 inline constexpr char ApplicationTitle[] = "torvik";  // the caption of every error report
 // The caption with particles placed: the window's name (the layout's caption),
-// this, then the particle count.
-inline constexpr char CountLabel[] = " - 粒子数：";
+// CaptionSeparator, CountLabel and the count; CountLabel and the count are
+// read out after a change.
+inline constexpr char CaptionSeparator[] = " - ";
+inline constexpr char CountLabel[] = "粒子数：";
 inline constexpr char FullWarning[] = "　※これ以上は粒子を置けません！";  // after the count of a full table
 inline constexpr char RowLabel[] = "　粒子";  // a particle's row, before its number
 // The sheet's header row, the columns 位置x to 質量.
@@ -55,13 +57,18 @@ inline constexpr char InvalidOp[] = "不正な浮動小数点数演算命令";
 inline constexpr char Overflow[] = "浮動小数点数のオーバーフロー";
 inline constexpr char NoTimer[] = "タイマーを取得できません";
 
-// Errors of a damaged build: the window's layout and pictures.
-inline constexpr char UnknownControlKind[] = "レイアウトの部品の種類が分かりません: ";
+// Errors of a damaged build: the window's layout and pictures (%1: what the
+// picture has where it is wrong).
 inline constexpr char MissingControl[] = "レイアウトの部品がありません: ";
 inline constexpr char MissingMenuItem[] = "レイアウトのメニュー項目がありません";
 inline constexpr char UnreadableLayout[] = "ウィンドウのレイアウトを読めません";
 inline constexpr char UnreadablePicture[] = "画像を読み込めません: ";
 inline constexpr char MissingGlyph[] = "ボタンの絵がありません";
+inline constexpr char XpmNotOneCharacterPerPixel[] = "XPM 画像は 1 画素 1 文字のものしか読めません";
+inline constexpr char XpmBadColourEntry[] = "XPM 画像の色の行 '%1' を読めません";
+inline constexpr char XpmBadColour[] = "XPM 画像の色 '%1' を読めません";
+inline constexpr char XpmRowWidth[] = "XPM 画像の画素の行の幅が違います";
+inline constexpr char XpmPixelWithoutColour[] = "XPM 画像に色の決まっていない画素があります";
 
 // A scene: the errors of reading and writing one. %1, %2 … stand for what
 // the program puts in: a line number, a value as the scene has it, a count.

@@ -76,15 +76,16 @@ void TFrameFit::LookForFrame(int afterMs) {
 }
 
 // Once the frame is known it is taken off the layout's outer size, once,
-// keeping the 631×449 that the controls need; without a frame the client area
+// keeping the client area that the controls need; without a frame the client area
 // is the whole window.
 void TFrameFit::FitOuterSize() {
     if (outerSizeFitted_ || !window_.isVisible()) return;
     const QSize frame = FrameGeometry().size() - window_.geometry().size();
     if (frame.width() <= 0 && frame.height() <= 0) return;
     outerSizeFitted_ = true;
-    window_.resize(std::max(ClientMinWidth, Unit1Layout().Bounds.Width - frame.width()),
-                   std::max(ClientMinHeight, Unit1Layout().Bounds.Height - frame.height()));
+    const TLayout& layout = Unit1Layout();
+    window_.resize(std::max(layout.ClientMinWidth(), layout.Bounds.Width - frame.width()),
+                   std::max(layout.ClientMinHeight(), layout.Bounds.Height - frame.height()));
     StayOnScreen();
 }
 

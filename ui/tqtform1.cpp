@@ -256,8 +256,9 @@ void TQtForm1::moveEvent(QMoveEvent* event) {
 
 // The caption carries the particle count and the full-table warning: a screen
 // reader is told that the window's name changed, so it can say the new one
-// (Qt itself tells it nothing when a title changes).
-void TQtForm1::SetCaption(const std::string& caption) {
+// (Qt itself tells it nothing when a title changes); it reads the name, not
+// the announcement.
+void TQtForm1::SetCaption(const std::string& caption, const std::string&) {
     const QString title = QString::fromStdString(caption);
     if (title == windowTitle()) return;
     setWindowTitle(title);

@@ -36,7 +36,7 @@ public:
 
     // The window's caption: the title bar's text.
     QString Caption() const { return windowTitle(); }
-    void SetCaption(const std::string& caption) override;
+    void SetCaption(const std::string& caption, const std::string& announcement) override;
 
     // TControlFactory: a widget of each kind, named, placed and set up as the
     // layout says.

@@ -135,9 +135,9 @@ private:
 class TWebWindow : public TWindowControl {
 public:
     explicit TWebWindow(TWebView& view) : view_(view) {}
-    void SetCaption(const std::string& caption) override {
+    void SetCaption(const std::string& caption, const std::string& announcement) override {
         caption_ = caption;
-        view_.SetCaption(caption);
+        view_.SetCaption(caption, announcement);
     }
     const std::string& Caption() const { return caption_; }
 

@@ -12,7 +12,7 @@
 
 TWebForm1::TWebForm1(TWebView& view, std::function<double()> nowMs)
     : View(view), Window(view), Ticks(std::move(nowMs), [&view] { view.TicksChanged(); }), Report(view) {
-    Window.SetCaption(Unit1Layout().Caption);
+    Window.SetCaption(Unit1Layout().Caption, Unit1Layout().Caption);  // the name alone: all it says
     Form = std::make_unique<TForm1>(Window, Ticks, *this);
     for (TWebField* surface : surfaces_)
         if (Form->AcceptsDrops(surface)) field_ = surface;

@@ -1,6 +1,6 @@
 // What the browser page does for the window: the few things the behaviour
 // cannot do itself because they are the page's (its elements, its timers, its
-// dialog). web/embind.cpp implements this over the page's JavaScript view
+// dialog). web/tjsview.cpp implements this over the page's JavaScript view
 // object; the tests implement it with a plain fake.
 #pragma once
 
@@ -8,8 +8,9 @@
 
 class TWebView {
 public:
-    // The window's caption: the page's title and the title bar line.
-    virtual void SetCaption(const std::string& caption) = 0;
+    // The window's caption: the page's title and the title bar line; the
+    // announcement is what the page reads out of it (TWindowControl's).
+    virtual void SetCaption(const std::string& caption, const std::string& announcement) = 0;
     // Greys a control or a menu item out, or makes it usable again.
     virtual void SetEnabled(const std::string& control, bool enabled) = 0;
     // The text of an input field as the user left it (UTF-8).

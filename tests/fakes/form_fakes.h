@@ -16,8 +16,12 @@
 
 class FakeWindow : public TWindowControl {
 public:
-    void SetCaption(const std::string& text) override { caption = text; }
+    void SetCaption(const std::string& text, const std::string& said) override {
+        caption = text;
+        announcement = said;
+    }
     std::string caption = "トルヴィク";
+    std::string announcement;
 };
 
 class FakeImage : public FakeFieldOf<TImageControl> {

@@ -65,6 +65,8 @@ TEST_F(FormTest, DropsFillTheSlotsUpToEightAndTheCaptionCounts) {
         EXPECT_EQ(sheet.rows, placed + 1);
         EXPECT_EQ(window.caption, std::string("トルヴィク - 粒子数：") + std::to_string(placed) +
                                       (placed == 8 ? "　※これ以上は粒子を置けません！" : ""));
+        EXPECT_EQ(window.announcement, std::string("粒子数：") + std::to_string(placed) +
+                                           (placed == 8 ? "　※これ以上は粒子を置けません！" : ""));
         EXPECT_EQ(field.icons.size(), std::size_t(placed)) << "the ninth drop draws nothing";
     }
     EXPECT_EQ(Cell(0, 2), "　粒子2");
@@ -258,6 +260,7 @@ TEST_F(FormTest, ClearingEmptiesTheTableTheSheetAndTheFieldButNotTheRun) {
     EXPECT_EQ(sheet.cells.size(), 8u) << "only the header row is left";
     EXPECT_EQ(sheet.rows, 2);
     EXPECT_EQ(window.caption, "トルヴィク - 粒子数：");
+    EXPECT_EQ(window.announcement, "粒子数：0");
     EXPECT_EQ(field.clears, clears + 1);
     EXPECT_TRUE(form->Timer1.Enabled());
     EXPECT_FALSE(edit2.enabled);

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "errors.h"
-#include "json.h"
 #include "layout.h"
 #include "numbertext.h"
 #include "pictures.h"
+#include "texts.h"
 #include "unit1.h"
+
+// tests/form/test_layout.json, as the build writes a layout (form/unit1_layout.cmake).
+const TLayout& TestLayout();
 
 namespace {
 
@@ -80,19 +83,90 @@ TEST(Layout, TheWindowStaysWhereItIsWhenWholeOnTheScreenAndMovesJustEnoughOtherw
     }
 }
 
-TEST(Json, ReadsWhatTheLayoutUsesAndRefusesBrokenText) {
-    const TJson v = TJson::Parse(R"({"a": [1, -2.5, true, false, null], "s": "x\"\\\u3000y", "o": {"k": "v"}})");
-    ASSERT_EQ(v["a"].Array().size(), 5u);
-    EXPECT_EQ(v["a"].Array()[1].Int(), -2);
-    EXPECT_TRUE(v["a"].Array()[2].Bool());
-    EXPECT_FALSE(v["a"].Array()[3].Bool(true));
-    EXPECT_TRUE(v["a"].Array()[4].IsNull());
-    EXPECT_EQ(v["s"].String(), "x\"\\\u3000y");
-    EXPECT_EQ(v["o"]["k"].String(), "v");
-    EXPECT_TRUE(v["missing"]["deeper"].IsNull());
-    for (const char* broken : {"", "{", "{\"a\" 1}", "[1,]", "\"open", "{} x", "[01x]", "nul"})
-        EXPECT_THROW(TJson::Parse(broken), Exception) << broken;
-    EXPECT_THROW(ReadLayout("{\"Controls\": []}"), Exception);
+// What the build makes of a layout: every member the window uses, texts as
+// they are written (escapes undone, anything C++ would read otherwise kept),
+// and the defaults of what a layout leaves out. What it refuses stops the
+// build: tests/form/layout_refused.cmake.
+TEST(Layout, TheBuildKeepsEveryMemberAndGivesTheDefaultsOfMissingOnes) {
+    const TLayout& layout = TestLayout();
+    EXPECT_EQ((std::array{layout.Bounds.Left, layout.Bounds.Top, layout.Bounds.Width, layout.Bounds.Height}),
+              (std::array{-5, 7, 300, 200}));
+    EXPECT_EQ(layout.Caption, "a \"quoted\" \\ back\u3000slash\nline\ttab");
+    EXPECT_EQ(layout.FontName, "Sans");
+    EXPECT_EQ(layout.FontHeight, 16) << "the layout's -16";
+    EXPECT_EQ(layout.Hint, "");
+    ASSERT_EQ(layout.Controls.size(), 7u);
+
+    const TControlLayout& bare = layout.Control("Bare");
+    EXPECT_EQ(bare.Kind, TControlKind::Label);
+    EXPECT_EQ((std::array{bare.Bounds.Left, bare.Bounds.Top, bare.Bounds.Width, bare.Bounds.Height}),
+              (std::array{0, 0, 0, 0}));
+    EXPECT_EQ(bare.Caption + bare.FocusControl + bare.Hint + bare.Text + bare.Picture + bare.Glyph, "");
+    EXPECT_EQ(bare.NumGlyphs, 1);
+    EXPECT_FALSE(bare.DragAutomatic || bare.Default || bare.Checked);
+    EXPECT_EQ((std::array{bare.ColCount, bare.RowCount, bare.DefaultColWidth, bare.DefaultRowHeight}),
+              (std::array{0, 0, 0, 0}));
+
+    const TControlLayout& icon = layout.Control("Icon");
+    EXPECT_EQ(icon.Kind, TControlKind::Image);
+    EXPECT_EQ((std::array{icon.Bounds.Left, icon.Bounds.Top, icon.Bounds.Width, icon.Bounds.Height}),
+              (std::array{10, 20, 30, 40}));
+    EXPECT_EQ(icon.Picture, "a;b.xpm");
+    EXPECT_FALSE(icon.DragAutomatic) << "dmManual";
+    EXPECT_TRUE(layout.Control("Grip").DragAutomatic);
+    EXPECT_EQ(layout.Control("Grip").Hint, "\u00e9\U0001F600") << "a pair of \\u escapes is one character";
+    EXPECT_EQ(layout.Control("Go").Kind, TControlKind::BitBtn);
+    EXPECT_EQ(layout.Control("Go").NumGlyphs, 2);
+    EXPECT_TRUE(layout.Control("Go").Default);
+    EXPECT_EQ(layout.Control("Go").Glyph, "g.xpm");
+    EXPECT_EQ(layout.Control("Box").Kind, TControlKind::CheckBox);
+    EXPECT_TRUE(layout.Control("Box").Checked);
+    EXPECT_EQ(layout.Control("Box").Caption, "?" "? trigraph ?" "?=");
+    EXPECT_EQ(layout.Control("Field").Kind, TControlKind::Edit);
+    EXPECT_EQ(layout.Control("Field").Text, std::string("x\x01") + "7") << "a control character before a digit";
+    EXPECT_EQ(layout.Control("Field").FocusControl, "Box");
+    const TControlLayout& grid = layout.Control("Grid");
+    EXPECT_EQ(grid.Kind, TControlKind::StringGrid);
+    EXPECT_EQ((std::array{grid.ColCount, grid.RowCount, grid.DefaultColWidth, grid.DefaultRowHeight}),
+              (std::array{3, 4, 5, 6}));
+
+    EXPECT_TRUE(layout.TabOrder.empty());
+    EXPECT_FALSE(layout.Timer1Enabled);
+    ASSERT_EQ(layout.PopupControll.size(), 2u);
+    EXPECT_EQ(layout.PopupControll[0].Caption, "&Only");
+    EXPECT_TRUE(layout.PopupControll[0].Enabled) << "an item is enabled unless the layout says otherwise";
+    EXPECT_FALSE(layout.PopupControll[1].Enabled);
+    EXPECT_TRUE(layout.PopupControll[1].Separator());
+}
+
+// The client area the controls need reaches the furthest right and the
+// furthest bottom edge of any control, and no control stands beyond it.
+TEST(Layout, TheClientAreaReachesTheControlsFurthestEdges) {
+    struct Case {
+        const char* layout;
+        const TLayout& is;
+        int width, height;
+        const char *right, *bottom;  // a control whose edge it is
+    };
+    const Case cases[] = {
+        {"the window's", Unit1Layout(), 631, 449, "Image3", "ArrowREqualZero"},
+        {"the test layout", TestLayout(), 40, 60, "Icon", "Icon"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.is.ClientMinWidth(), c.width) << c.layout;
+        EXPECT_EQ(c.is.ClientMinHeight(), c.height) << c.layout;
+        const TBounds& right = c.is.Control(c.right).Bounds;
+        const TBounds& bottom = c.is.Control(c.bottom).Bounds;
+        EXPECT_EQ(right.Left + right.Width, c.is.ClientMinWidth()) << c.layout << ": " << c.right;
+        EXPECT_EQ(bottom.Top + bottom.Height, c.is.ClientMinHeight()) << c.layout << ": " << c.bottom;
+        for (const TControlLayout& control : c.is.Controls) {
+            EXPECT_LE(control.Bounds.Left + control.Bounds.Width, c.is.ClientMinWidth()) << control.Name;
+            EXPECT_LE(control.Bounds.Top + control.Bounds.Height, c.is.ClientMinHeight()) << control.Name;
+        }
+    }
+    // The second check box ends where the sheet does.
+    const TBounds& grid = Unit1Layout().Control("StringGrid1").Bounds;
+    EXPECT_EQ(grid.Top + grid.Height, Unit1Layout().ClientMinHeight());
 }
 
 TEST(Pictures, DecodeTheWindowsXpmPictures) {
@@ -112,8 +186,32 @@ TEST(Pictures, DecodeTheWindowsXpmPictures) {
     EXPECT_EQ(icon.Width, 32);
     EXPECT_EQ(icon.Pixel(0, 0), 0u) << "'None' is transparent";
     EXPECT_THROW(WindowPicture("field.xpm"), Exception);
-    const char* const twoPerPixel[] = {"1 1 1 2", "aa c #000000", "aa"};
-    EXPECT_THROW(DecodeXpm(twoPerPixel), Exception);
+}
+
+// A picture that cannot be read is reported with the catalogue's text.
+TEST(Pictures, ABrokenXpmIsReportedWithWhatIsWrong) {
+    struct Case {
+        std::vector<const char*> xpm;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"1 1 1 2", "aa c #000000", "aa"}, texts::XpmNotOneCharacterPerPixel},
+        {{"0 1 1 1", "a c #000000", ""}, texts::XpmNotOneCharacterPerPixel},
+        {{"1 1 1 1", "a  #000000", "a"}, texts::Fill(texts::XpmBadColourEntry, {"a  #000000"})},
+        {{"1 1 1 1", "a c red", "a"}, texts::Fill(texts::XpmBadColour, {"red"})},
+        {{"2 1 1 1", "a c #000000", "a"}, texts::XpmRowWidth},
+        {{"1 1 1 1", "a c #000000", "b"}, texts::XpmPixelWithoutColour},
+    };
+    for (const Case& c : cases) {
+        try {
+            DecodeXpm(c.xpm.data());
+            ADD_FAILURE() << c.message << ": decoded";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
+    const char* const good[] = {"1 1 1 1", "a c #102030", "a"};
+    EXPECT_EQ(DecodeXpm(good).Pixel(0, 0), 0xFF102030u);
 }
 
 // Pictures as rows of letters: '.' transparent, 'k' the background, the

@@ -126,17 +126,18 @@ TEST(Look, ADefaultTextTooWideMovesItsLettersCloserByTenthsAndAPixelAtTheMost) {
             << c.room << " px for " << c.need << " px in " << c.length << " letters";
 }
 
-TEST(Caption, TheAnnouncementIsWhatFollowsTheWindowsNameAnEmptyCountAsZero) {
+TEST(Caption, TheAnnouncementIsTheCountWithTheFullTablesWarning) {
     struct Case {
-        std::string caption, announcement;
+        int count;
+        std::string announcement;
     };
     const Case cases[] = {
-        {"トルヴィク - 粒子数：3", "粒子数：3"},
-        {"トルヴィク - 粒子数：", "粒子数：0"},
-        {"トルヴィク - 粒子数：8　※これ以上は粒子を置けません！", "粒子数：8　※これ以上は粒子を置けません！"},
-        {"トルヴィク", "トルヴィク"},
+        {3, "粒子数：3"},
+        {0, "粒子数：0"},  // after Clear, when the caption shows no count
+        {7, "粒子数：7"},
+        {8, "粒子数：8　※これ以上は粒子を置けません！"},
     };
-    for (const Case& c : cases) EXPECT_EQ(TForm1::CaptionAnnouncement(c.caption), c.announcement) << c.caption;
+    for (const Case& c : cases) EXPECT_EQ(TForm1::CaptionAnnouncement(c.count), c.announcement) << c.count;
 }
 
 TEST(Layout, AMenuCaptionSplitsAroundItsAcceleratorWhichIsItsKeyInLowerCase) {
@@ -215,7 +216,7 @@ TEST(Layout, HintsAndNamesForAssistiveTechnology) {
     EXPECT_EQ(layout.Control("Label2").FocusControl, "Edit2");
 }
 
-TEST(Layout, KnowsEachControlsKindAndRefusesAnUnknownOne) {
+TEST(Layout, KnowsEachControlsKind) {
     const TLayout& layout = Unit1Layout();
     EXPECT_EQ(layout.Control("Image3").Kind, TControlKind::Image);
     EXPECT_EQ(layout.Control("Label1").Kind, TControlKind::Label);
@@ -223,9 +224,7 @@ TEST(Layout, KnowsEachControlsKindAndRefusesAnUnknownOne) {
     EXPECT_EQ(layout.Control("BitBtn1").Kind, TControlKind::BitBtn);
     EXPECT_EQ(layout.Control("Edit2").Kind, TControlKind::Edit);
     EXPECT_EQ(layout.Control("ArrowREqualZero").Kind, TControlKind::CheckBox);
-    const char* const unknown = R"({"Form1": {"Left": 0, "Top": 0, "Width": 1, "Height": 1, "Font": {}},
-        "Controls": [{"Name": "Shape1", "Class": "TShape", "Left": 0, "Top": 0, "Width": 1, "Height": 1}]})";
-    EXPECT_THROW(ReadLayout(unknown), Exception);
+    // An unknown kind stops the build: tests/form/layout_refused.cmake.
 }
 
 }  // namespace

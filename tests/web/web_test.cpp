@@ -23,7 +23,10 @@ namespace {
 
 class FakeView : public TWebView {
 public:
-    void SetCaption(const std::string& caption) override { this->caption = caption; }
+    void SetCaption(const std::string& caption, const std::string& announcement) override {
+        this->caption = caption;
+        this->announcement = announcement;
+    }
     void SetEnabled(const std::string& control, bool enabled) override { this->enabled[control] = enabled; }
     std::string Text(const std::string& control) override { return texts[control]; }
     bool Checked(const std::string& control) override { return checks[control]; }
@@ -34,7 +37,7 @@ public:
     void ShowReport(const std::string& title, const std::string& text) override { reports.push_back(title + "|" + text); }
     void ShowRunning(bool running) override { shownRunning.push_back(running); }
 
-    std::string caption;
+    std::string caption, announcement;
     std::map<std::string, bool> enabled;
     std::map<std::string, std::string> texts{{"Edit1", "9000000000000000"}, {"Edit2", "0.05"}};
     std::map<std::string, bool> checks;

@@ -40,6 +40,7 @@ export function buildGrid(c) {
   sheet.frame = frame;
   sheet.cols = c.colCount;
   sheet.widths = new Array(c.colCount).fill(c.colWidth);
+  table.style.setProperty('--row-height', c.rowHeight + 'px');  // the layout's, as the style sizes the rows
   sheet.col = sheet.anchorCol = module.SheetFixedCols;  // the first value cell
   sheet.row = sheet.anchorRow = module.SheetFixedRows;
   frame.appendChild(table);

@@ -1,5 +1,5 @@
 // The view the module calls (TWebView in web/twebview.h, through
-// web/embind.cpp): the few things the window's behaviour cannot do itself
+// web/tjsview.cpp): the few things the window's behaviour cannot do itself
 // because they are the page's.
 import { button, showRunning } from './button.js';
 import { byId } from './dom.js';

@@ -64,6 +64,14 @@ test('mouse drags place up to eight particles, the caption counts them and a nin
   await nextFrame(page);
   const rows = await sheetRows(page);
   assert.equal(rows.length, 9, 'the header and eight rows');
+  // Every row as high as the layout has the sheet's rows (as the Qt window's are).
+  const heights = await page.evaluate(() => {
+    const grid = window.torvik.module.layout().controls.find((c) => c.name === 'StringGrid1');
+    const cells = [...document.querySelectorAll('#StringGrid1 th, #StringGrid1 td')];
+    return { layout: grid.rowHeight, cells: [...new Set(cells.map((c) => getComputedStyle(c).height))] };
+  });
+  assert.equal(heights.layout, 17);
+  assert.deepEqual(heights.cells, ['17px'], 'every cell of every row');
   const expected = [['100', '50'], ['615', '263'], ['0', '0'], ['300', '120'], ['614', '262'], ['20', '200'],
                     ['450', '30'], ['500', '200']];
   assert.deepEqual(rows.slice(1).map((r) => r.slice(1, 3)), expected, 'the drop points, clamped into the field');
