@@ -81,6 +81,8 @@ TEST(Layout, PinsTheWindowItsControlsTabOrderAndMenu) {
     EXPECT_FALSE(layout.Control("drawLocus").Checked);
     EXPECT_FALSE(layout.Control("ArrowREqualZero").Checked);
 
+    EXPECT_EQ(HintShowMs, 500) << "a hint shows after the mouse rested this long (ms)";
+    EXPECT_EQ(HintHideMs, 2500) << "and goes again after this long (ms)";
     EXPECT_EQ(layout.TabOrder, (std::vector<std::string>{"StringGrid1", "BitBtn1", "Edit1", "Edit2", "drawLocus",
                                                          "ArrowREqualZero"}));
     EXPECT_FALSE(layout.Timer1Enabled);

@@ -111,8 +111,9 @@ TEST_F(KeyboardPlacementTest, TheNinthKeyboardDropChangesNothing) {
 }
 
 TEST_F(KeyboardPlacementTest, TheIconsFollowTheLayoutsTabOrder) {
-    EXPECT_EQ(TForm1::TabOrder(), (std::vector<std::string>{"StringGrid1", "BitBtn1", "Edit1", "Edit2", "drawLocus",
-                                                           "ArrowREqualZero", "Image1", "Image2"}));
+    std::vector<std::string> expected = Unit1Layout().TabOrder;
+    expected.insert(expected.end(), {"Image1", "Image2"});
+    EXPECT_EQ(TForm1::TabOrder(), expected);
 }
 
 TEST_F(KeyboardPlacementTest, TheButtonShowsWhetherTheRunGoesOn) {
@@ -127,11 +128,13 @@ TEST_F(KeyboardPlacementTest, TheButtonShowsWhetherTheRunGoesOn) {
 }
 
 TEST_F(KeyboardPlacementTest, TheFieldInWordsListsEachParticleAtItsPixel) {
-    EXPECT_EQ(form->FieldDescription(), "粒子はありません");
+    EXPECT_EQ(form->FieldDescription(), texts::FieldEmpty);
     form->OnImage3DragDrop(&Image1, 100, 50);
     form->OnImage3DragDrop(&Image2, 700, -3);
     Particles[0].SetPos(Extended(100.75), Extended(50));
-    EXPECT_EQ(form->FieldDescription(), "粒子1 陽電子 x=100 y=50、粒子2 電子 x=615 y=0");
+    EXPECT_EQ(form->FieldDescription(), texts::FieldParticle + std::string("1") + texts::FieldPositron + " x=100 y=50" +
+                                            texts::FieldSeparator + texts::FieldParticle + "2" + texts::FieldElectron +
+                                            " x=615 y=0");
 }
 
 }  // namespace
