@@ -369,18 +369,29 @@ TEST_F(OpenSceneTest, ABadSceneIsReportedAndChangesNothing) {
     EXPECT_TRUE(form->Timer1.Enabled()) << "the run goes on";
 }
 
+// The report's text rule, for every front end.
 TEST(WithFullStop, AppendsAFullStopUnlessTheLastCharacterSortsAtOrBelowIt) {
     struct Case {
+        const char* name;
         const char* message;
         const char* shown;
     };
     const Case cases[] = {
-        {"0 による浮動小数点数除算", "0 による浮動小数点数除算."},
-        {"done.", "done."}, {"stop!", "stop!"}, {"(x)", "(x)"}, {"a,", "a,"}, {"a-", "a-"}, {"a ", "a "},
-        {"error 42", "error 42."}, {"error", "error."}, {"a/", "a/."},
-        {"置けません！", "置けません！."}, {"é", "é."}, {"", ""},
+        {"Japanese last",          "0 による浮動小数点数除算", "0 による浮動小数点数除算."},
+        {"full stop",              "done.",                    "done."},
+        {"exclamation",            "stop!",                    "stop!"},
+        {"parenthesis",            "(x)",                      "(x)"},
+        {"comma",                  "a,",                       "a,"},
+        {"hyphen",                 "a-",                       "a-"},
+        {"space",                  "a ",                       "a "},
+        {"digit",                  "error 42",                 "error 42."},
+        {"letter",                 "error",                    "error."},
+        {"slash",                  "a/",                       "a/."},
+        {"full-width exclamation", "置けません！",             "置けません！."},
+        {"accented letter",        "é",                        "é."},
+        {"empty",                  "",                         ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(TApplication::WithFullStop(c.message), c.shown) << c.message;
+    for (const Case& c : cases) EXPECT_EQ(TApplication::WithFullStop(c.message), c.shown) << c.name;
 }
 
 TEST(HandleException, ShowsErrorsAndShowsOtherThrowsWithoutText) {

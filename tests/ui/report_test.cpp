@@ -1,5 +1,6 @@
-// The standard error report: its text rule, its box, and that repeated
-// failures never stack more than one box.
+// The standard error report: its box, and that repeated failures never stack
+// more than one box. Its text rule (TApplication::WithFullStop) is the
+// behaviour's, tested in tests/form.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -13,29 +14,6 @@
 #include "ui_fixture.h"
 
 namespace {
-
-TEST(WithFullStop, AppendsAFullStopUnlessTheLastCharacterSortsAtOrBelowIt) {
-    struct Case {
-        const char* name;
-        QString message;
-        QString shown;
-    };
-    const Case cases[] = {
-        {"Japanese last", "0 による浮動小数点数除算", "0 による浮動小数点数除算."},
-        {"full stop", "done.", "done."},
-        {"exclamation", "stop!", "stop!"},
-        {"parenthesis", "(x)", "(x)"},
-        {"comma", "a,", "a,"},
-        {"hyphen", "a-", "a-"},
-        {"space", "a ", "a "},
-        {"digit", "error 42", "error 42."},
-        {"letter", "error", "error."},
-        {"slash", "a/", "a/."},
-        {"full-width exclamation", "置けません！", "置けません！."},
-        {"empty", "", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(QString::fromStdString(TApplication::WithFullStop(c.message.toStdString())), c.shown) << c.name;
-}
 
 using ReportTest = FormTest;
 
