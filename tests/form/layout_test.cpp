@@ -9,6 +9,7 @@
 #include "errors.h"
 #include "json.h"
 #include "layout.h"
+#include "look.h"
 #include "numbertext.h"
 #include "pictures.h"
 #include "texts.h"
@@ -107,6 +108,13 @@ TEST(Layout, PinsTheWindowItsControlsTabOrderAndMenu) {
     }
     EXPECT_TRUE(layout.PopupControll[2].Separator());
     EXPECT_THROW(layout.Control("Image4"), Exception);
+}
+
+// The colours the front ends draw in themselves, and the page's title bar.
+TEST(Look, PinsTheColoursAndTheTitleBar) {
+    EXPECT_EQ(FieldColor, 0xFFFFFFFFu) << "the field is white";
+    EXPECT_EQ(WindowColor, 0xFFF0F0F0u) << "the window is the button face's grey";
+    EXPECT_EQ(TitleBarHeight, 22);
 }
 
 // Every text of the catalogue, written down once; the other tests use the

@@ -105,6 +105,18 @@ TEST(Sheet, AFittedColumnTakesItsWidestTextWithTheInsetAndTwoPixelsToSpare) {
     EXPECT_EQ(SheetFittedColWidth(-10), SheetMinColWidth) << "never narrower than the least width";
 }
 
+TEST(Look, ACssColourIsTheRgbDigitsInLowerCaseWithoutTheAlpha) {
+    struct Case {
+        std::uint32_t argb;
+        const char* css;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, "#ffffff"}, {0xFFF0F0F0, "#f0f0f0"}, {0xFF000000, "#000000"},
+        {0xFF12AB0F, "#12ab0f"}, {0x80123456, "#123456"}, {0x00FEDCBA, "#fedcba"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CssColor(c.argb), c.css) << std::hex << c.argb;
+}
+
 TEST(Look, ADefaultTextTooWideMovesItsLettersCloserByTenthsAndAPixelAtTheMost) {
     struct Case {
         double room, need;

@@ -201,8 +201,8 @@ TEST_F(WebFormTest, DropsDrawTheIconsPixelForPixelOnAWhitePicture) {
             ASSERT_EQ(FieldPixel(100 + x, 50 + y), electron.Pixel(x, y)) << x << "," << y;
             ASSERT_EQ(FieldPixel(615 + x, 263 + y), positron.Pixel(x, y)) << x << "," << y;
         }
-    EXPECT_EQ(FieldPixel(99, 50), 0xFFFFFFFFu) << "the rest of a new picture is white";
-    EXPECT_EQ(FieldPixel(116, 66), 0xFFFFFFFFu);
+    EXPECT_EQ(FieldPixel(99, 50), FieldColor) << "the rest of a new picture is the field's colour";
+    EXPECT_EQ(FieldPixel(116, 66), FieldColor);
 
     window->Click("Clear");
     EXPECT_FALSE(window->Field().HasPicture()) << "cleared: the window's colour shows";
@@ -520,7 +520,6 @@ TEST(WebPage, TheFrameBeforeTheModuleHasTheModulesSizesAndColour) {
     ASSERT_FALSE(css.empty());
     const TLayout& layout = Unit1Layout();
     const std::string window = CssColor(WindowColor);
-    EXPECT_EQ(window, "#f0f0f0");
     const std::string expected[] = {
         "--face: " + window + ";",
         "--window-width: " + std::to_string(layout.Bounds.Width) + "px;",
@@ -530,7 +529,6 @@ TEST(WebPage, TheFrameBeforeTheModuleHasTheModulesSizesAndColour) {
     for (const std::string& property : expected) EXPECT_NE(css.find(property), std::string::npos) << property;
     EXPECT_NE(SiteFile("index.html").find("<meta name=\"theme-color\" content=\"" + window + "\">"), std::string::npos);
     EXPECT_NE(SiteFile("manifest.webmanifest").find("\"theme_color\": \"" + window + "\""), std::string::npos);
-    EXPECT_EQ(CssColor(FieldColor), "#ffffff");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ import { test } from 'node:test';
 import { caption, centre, fieldAt, focused, full, mouseDrag, nextFrame, prefix, sheetRows, touchDrag } from './driver.mjs';
 import { chromium } from './engines.mjs';
 import { servedPages } from './setup.mjs';
-import { native, root, xpm } from './support.mjs';
+import { lookColour, native, root, xpm } from './support.mjs';
 
 const served = servedPages(chromium);
 
@@ -58,7 +58,7 @@ test('mouse drags place up to eight particles, the caption counts them and a nin
   for (const [x, y] of [[0, 0], [6, 6], [11, 11], [15, 15]]) {
     assert.equal(await fieldPixel(page, 614 + x, 262 + y), positron.pixel(x, y), `positron pixel ${x},${y}`);
   }
-  assert.equal(await fieldPixel(page, 200, 150), '#ffffff', 'the rest of the field is white');
+  assert.equal(await fieldPixel(page, 200, 150), lookColour('FieldColor'), 'the rest of the field is the field\'s colour');
   assert.deepEqual(page.errors, []);
   await page.done();
 });

@@ -73,6 +73,15 @@ export function native(args, input) {
   return run.stdout;
 }
 
+// A colour of form/look.h ("constexpr std::uint32_t FieldColor = 0xAARRGGBB;"), read
+// here on its own, as the page's style writes it: '#rrggbb'.
+export function lookColour(name) {
+  const source = readFileSync(join(root, 'form', 'look.h'), 'utf8');
+  const found = new RegExp(`\\b${name}\\s*=\\s*0x([0-9A-Fa-f]{8})\\b`).exec(source);
+  if (!found) throw new Error(`form/look.h: no colour ${name}`);
+  return '#' + found[1].slice(2).toLowerCase();
+}
+
 // The pictures as the XPM files give them, read here on their own: pixel(x, y) is '#rrggbb'.
 export function xpm(name) {
   const text = readFileSync(join(root, 'resources', name), 'utf8');
