@@ -9,6 +9,7 @@ import { test } from 'node:test';
 import { caption, focused, full, mouseDrag, nextFrame, prefix, sheetRows } from './driver.mjs';
 import { chromium } from './engines.mjs';
 import { servedPages } from './setup.mjs';
+import { catalogue, notANumber } from './support.mjs';
 
 const served = servedPages(chromium);
 
@@ -177,10 +178,10 @@ test('what assistive technology is told: the running button, the report as an al
   // The report: an alert dialog, named by its title and described by its text.
   await pw.fill('#Edit2', 'abc');
   await pw.click('#BitBtn1');
-  const alert = pw.getByRole('alertdialog', { name: 'torvik' });
+  const alert = pw.getByRole('alertdialog', { name: catalogue('ApplicationTitle') });
   await alert.waitFor({ state: 'visible' });
   assert.equal(await alert.getAttribute('aria-modal'), 'true');
   const describedBy = await alert.getAttribute('aria-describedby');
-  assert.equal(await pw.locator('#' + describedBy).textContent(), "'abc' は浮動小数点数ではありません.");
+  assert.equal(await pw.locator('#' + describedBy).textContent(), notANumber('abc'));
   await page.done();
 });

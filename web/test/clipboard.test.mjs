@@ -13,7 +13,7 @@ import { describe, test } from 'node:test';
 import { caption, click, fill, mouseDrag, nextFrame, prefix, runTicks, sheetRows, typeInCell, until } from './driver.mjs';
 import { chromium, firefox } from './engines.mjs';
 import { servedPages } from './setup.mjs';
-import { native } from './support.mjs';
+import { catalogue, native } from './support.mjs';
 
 const k0 = '9000000000000000';
 const drops = [['-', 100, 100], ['-', 200, 100], ['+', 150, 180]];
@@ -125,7 +125,7 @@ for (const engine of [chromium, firefox]) {
       held = await clipboardHolds(page);
       assert.equal(held.text, tsv(rows));
       assert.deepEqual(await tableCells(page, held.html), rows);
-      assert.equal(rows[0][1], '\u3000位置x', 'the header row is the sheet\'s');
+      assert.equal(rows[0][1], catalogue('HeaderTexts')[0], 'the header row is the sheet\'s');
       // Moving ends the whole table's selection.
       await page.evaluate(() => document.getElementById('StringGrid1').focus());
       await page.press('ArrowDown');
@@ -200,7 +200,7 @@ for (const engine of [chromium, firefox]) {
       await spreadsheetCopies(page, '1\t2\n3\t4\n5\t6\n');
       await click(page, '#cell-1-2');
       await page.press('Control+v');
-      assert.deepEqual(await reportShown(page), ['torvik', '貼り付けられません: 5 行目 2 列目のセルには書き込めません.']);
+      assert.deepEqual(await reportShown(page), [catalogue('ApplicationTitle'), catalogue('PasteRefused').replace('%1', '5').replace('%2', '2') + '.']);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'reportOk');
       await page.press('Enter');
       await until(page, () => !document.getElementById('report').open, null, 'the report to close');

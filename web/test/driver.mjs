@@ -6,10 +6,11 @@
 // CSS pixels of the viewport, which every engine delivers as given.
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { catalogue } from './support.mjs';
 
 // The caption with particles: the prefix and their count, and the words added at eight.
-export const prefix = 'トルヴィク - 粒子数：';
-export const full = '\u3000※これ以上は粒子を置けません！';
+export const prefix = catalogue('CountPrefix');
+export const full = catalogue('FullWarning');
 
 // Waits until fn(arg) in the page gives a true value, and returns it.
 export async function until(page, fn, arg, what, timeout = 10000) {

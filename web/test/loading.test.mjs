@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { chromium } from './engines.mjs';
 import { servedPages } from './setup.mjs';
-import { serve, site } from './support.mjs';
+import { serve, site, windowCaption } from './support.mjs';
 
 const served = servedPages(chromium);
 
@@ -83,7 +83,7 @@ test('on a slow line the frame, the loading text and a filling progress bar show
   assert.ok(first.frame.visible && first.frame.width >= 640 && first.frame.height >= 480, JSON.stringify(first.frame));
   assert.ok(first.frame.x >= 0 && first.frame.y >= 0 && first.frame.x + first.frame.width <= 1024 && first.frame.y + first.frame.height <= 768,
             `the frame lies on the screen: ${JSON.stringify(first.frame)}`);
-  assert.equal(first.title.text, 'トルヴィク');
+  assert.equal(first.title.text, windowCaption);
   assert.ok(first.text.visible && /読み込んでいます/.test(first.text.text), JSON.stringify(first.text));
   assert.ok(first.bar && first.bar.visible && first.bar.width > 100, JSON.stringify(first.bar));
   assert.deepEqual([first.bar.min, first.bar.max], ['0', '100']);

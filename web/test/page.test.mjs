@@ -14,7 +14,7 @@ import { test } from 'node:test';
 import { caption, centre, fieldAt, focused, full, mouseDrag, nextFrame, prefix, sheetRows, touchDrag } from './driver.mjs';
 import { chromium } from './engines.mjs';
 import { servedPages } from './setup.mjs';
-import { lookColour, native, root, xpm } from './support.mjs';
+import { catalogue, layout, lookColour, menuCaptions, native, notANumber, root, rowLabel, windowCaption, xpm } from './support.mjs';
 
 const served = servedPages(chromium);
 
@@ -29,8 +29,8 @@ function fieldPixel(page, x, y) {
 test('mouse drags place up to eight particles, the caption counts them and a ninth is refused', async () => {
   const page = await served.open();
   const pw = page.native;
-  assert.equal(await caption(page), 'トルヴィク');
-  assert.equal(await pw.locator('#caption').textContent(), 'トルヴィク', 'the title bar line shows the caption');
+  assert.equal(await caption(page), windowCaption);
+  assert.equal(await pw.locator('#caption').textContent(), windowCaption, 'the title bar line shows the caption');
   const drops = [['-', 100, 50], ['+', 630, 278], ['+', 0, 0], ['-', 300, 120], ['+', 614, 262],
                  ['-', 20, 200], ['+', 450, 30], ['-', 500, 200], ['+', 200, 200]];
   for (let i = 0; i < drops.length; ++i) {
@@ -45,7 +45,7 @@ test('mouse drags place up to eight particles, the caption counts them and a nin
   const expected = [['100', '50'], ['615', '263'], ['0', '0'], ['300', '120'], ['614', '262'], ['20', '200'],
                     ['450', '30'], ['500', '200']];
   assert.deepEqual(rows.slice(1).map((r) => r.slice(1, 3)), expected, 'the drop points, clamped into the field');
-  assert.equal(rows[1][0], '\u3000粒子1');
+  assert.equal(rows[1][0], rowLabel(1));
   assert.equal(rows[1][7], '-1.60217733E-19');
   assert.equal(rows[2][7], '1.60217733E-19');
   // The icons on the field pixel for pixel, as the XPM files have them.
@@ -120,8 +120,8 @@ test('a bad dt: the report, never two open, and the half-started run', async () 
   await pw.click('#BitBtn1');
   const dialog = pw.locator('#report');
   await dialog.waitFor({ state: 'visible' });
-  assert.equal(await pw.locator('#reportTitle').textContent(), 'torvik');
-  assert.equal(await pw.locator('#reportText').textContent(), "'abc' は浮動小数点数ではありません.");
+  assert.equal(await pw.locator('#reportTitle').textContent(), catalogue('ApplicationTitle'));
+  assert.equal(await pw.locator('#reportText').textContent(), notANumber('abc'));
   assert.equal(await page.evaluate(() => document.activeElement.id), 'reportOk', 'OK has the focus');
   // Half-started: the timer runs at its old 1000 ms while the controls show a stopped run.
   assert.equal(await pw.locator('#Edit2').isEnabled(), true);
@@ -171,8 +171,7 @@ test('the pop-up menu clears with its key, greys Start while running, and runnin
   assert.equal(await menu.isVisible(), false, 'an input field has a menu of its own');
   await pw.click('#Image3', { button: 'right', position: { x: 300, y: 100 } });
   assert.equal(await menu.isVisible(), true);
-  assert.deepEqual(await menu.locator('[role=menuitem]').allTextContents(),
-                   ['シミュレート開始(S)', '停止(E)', '粒子をクリア(C)']);
+  assert.deepEqual(await menu.locator('[role=menuitem]').allTextContents(), menuCaptions);
   assert.deepEqual(await menu.locator('u').allTextContents(), ['S', 'E', 'C'], 'the accelerators are underlined');
   await page.press('e');  // greyed: nothing happens
   assert.equal(await pw.locator('#Edit1').isEnabled(), true);
@@ -356,8 +355,8 @@ test('the longest interval waits quietly: no tick and no busy page', async () =>
 test('hints show after a rest, the nearest control\'s or the window\'s', async () => {
   const page = await served.open();
   const pw = page.native;
-  const cases = [['#Edit2', '再描画までの間隔、計算時にも使用'], ['#Label1', '画面の上半分に粒子をドラッグ&ドロップしてください'],
-                 ['#Image1', '陽電子：画面上方にドラッグ&ドロップ']];
+  const hint = (name) => layout.Controls.find((c) => c.Name === name).Hint;
+  const cases = [['#Edit2', hint('Edit2')], ['#Label1', layout.Form1.Hint], ['#Image1', hint('Image1')]];
   for (const [selector, text] of cases) {
     const p = await centre(page, selector);
     // The look 200 ms after the pointer came to rest says something only if

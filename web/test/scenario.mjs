@@ -15,7 +15,7 @@ import { pathToFileURL } from 'node:url';
 import { caption, click, enabled, fieldAt, fill, focused, full, mouseDrag, nextFrame, prefix, runTicks, sheetRows,
          touchDrag, typeInCell, until, visible } from './driver.mjs';
 import { checkClean, servedPages } from './setup.mjs';
-import { native, oneFile, serve } from './support.mjs';
+import { catalogue, menuCaptions, native, notANumber, oneFile, serve, windowCaption } from './support.mjs';
 
 const k0 = '9000000000000000';
 
@@ -82,7 +82,7 @@ export function scenario(makeEngine, options = {}) {
 
       test('starts with its style and no error; drops place up to eight particles and the ninth is refused; the menu starts, stops and clears', async () => {
         const page = await open();
-        assert.equal(await caption(page), 'トルヴィク');
+        assert.equal(await caption(page), windowCaption);
         assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(58, 110, 165)', 'the style sheet');
         const drops = [['-', 100, 50], ['+', 630, 278], ['+', 0, 0], ['-', 300, 120], ['+', 614, 262],
                        ['-', 20, 200], ['+', 450, 30], ['-', 500, 200], ['+', 200, 200]];
@@ -115,7 +115,7 @@ export function scenario(makeEngine, options = {}) {
         };
         await menuAt();
         assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#PopupControll [role=menuitem]')].map((n) => n.textContent)),
-                         ['シミュレート開始(S)', '停止(E)', '粒子をクリア(C)']);
+                         menuCaptions);
         await page.press('s');
         assert.equal(await visible(page, '#PopupControll'), false);
         assert.equal(await enabled(page, '#Edit1'), false, 'running locks the fields');
@@ -184,7 +184,7 @@ export function scenario(makeEngine, options = {}) {
         // The page's own: placed and typed here, five ticks, stopped and
         // saved as Ctrl+S saves it, then fifty more; the desktop program opens it and runs fifty.
         await page.restart();
-        assert.equal(await caption(page), 'トルヴィク', 'a page without a scene starts empty');
+        assert.equal(await caption(page), windowCaption, 'a page without a scene starts empty');
         const placed = [['+', 120, 80], ['-', 320, 150], ['-', 500, 60]];
         for (const [kind, x, y] of placed) await mouseDrag(page, kind, x, y);
         for (const [col, row, text] of [[3, 1, '-7.25'], [2, 2, '1.5e2'], [7, 3, '-3.2043546E-19']]) await typeInCell(page, col, row, text);
@@ -208,7 +208,7 @@ export function scenario(makeEngine, options = {}) {
         await until(page, () => document.getElementById('report').open, null, 'the report');
         assert.deepEqual(await page.evaluate(() => [document.getElementById('reportTitle').textContent,
                                                     document.getElementById('reportText').textContent]),
-                         ['torvik', "'abc' は浮動小数点数ではありません."]);
+                         [catalogue('ApplicationTitle'), notANumber('abc')]);
         assert.equal(await focused(page), 'reportOk', 'OK has the focus');
         // Half-started: the timer runs at its first interval (1 s) while the controls show a stopped run.
         assert.equal(await enabled(page, '#Edit2'), true);

@@ -13,7 +13,7 @@ import { pathToFileURL } from 'node:url';
 import { caption, click, fill, mouseDrag, nextFrame, prefix, sheetRows, typeInCell, until } from './driver.mjs';
 import { chromium } from './engines.mjs';
 import { checkClean, servedPages } from './setup.mjs';
-import { oneFile, serve } from './support.mjs';
+import { oneFile, serve, windowCaption } from './support.mjs';
 
 const served = servedPages(chromium);
 const addressEvery = 350;  // ms, the least time between two rewrites of the address (web/site/scenes.js)
@@ -81,7 +81,7 @@ async function prepare(page) {
 
 const empty = async (page) => {
   const s = await shown(page);
-  assert.equal(s.caption, 'トルヴィク');
+  assert.equal(s.caption, windowCaption);
   assert.deepEqual(s.rows.slice(1), [['', '', '', '', '', '', '', '', '']], 'one empty row');
   assert.equal(await page.evaluate(() => document.querySelector('#Image3 canvas').getContext('2d').getImageData(0, 0, 631, 279).data.some((v) => v)), false, 'nothing on the field');
   assert.equal(s.running, false);

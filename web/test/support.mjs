@@ -73,6 +73,27 @@ export function native(args, input) {
   return run.stdout;
 }
 
+// The window's layout as the program is built from it (resources/unit1.json).
+export const layout = JSON.parse(readFileSync(join(root, 'resources', 'unit1.json'), 'utf8'));
+
+// A text of the program's catalogue (resources/texts.h), read here on its own:
+// one ("… Name[] = "…";") as a string, a list ("… Name[] = {"…", …};") as an array.
+export function catalogue(name) {
+  const source = readFileSync(join(root, 'resources', 'texts.h'), 'utf8');
+  const found = new RegExp(`\\b${name}\\[\\]\\s*=\\s*(\\{[^}]*\\}|(?:\\s*"(?:[^"\\\\]|\\\\.)*")+)\\s*;`).exec(source);
+  if (!found) throw new Error(`resources/texts.h: no text ${name}`);
+  const strings = [...found[1].matchAll(/"((?:[^"\\]|\\.)*)"/g)].map((m) => JSON.parse(`"${m[1]}"`));
+  return found[1].startsWith('{') ? strings : strings.join('');
+}
+
+// The texts the page shows that the tests compare: the window's caption, a
+// particle's row label, the report of a text that is no number (with the
+// report's full stop) and the menu's items as they read, without the "&".
+export const windowCaption = layout.Form1.Caption;
+export const rowLabel = (n) => catalogue('RowLabel') + n;
+export const notANumber = (text) => catalogue('NotANumberBefore') + text + catalogue('NotANumberAfter') + '.';
+export const menuCaptions = layout.PopupControll.filter((item) => item.Caption !== '-').map((item) => item.Caption.replace('&', ''));
+
 // A colour of form/look.h ("constexpr std::uint32_t FieldColor = 0xAARRGGBB;"), read
 // here on its own, as the page's style writes it: '#rrggbb'.
 export function lookColour(name) {
