@@ -1,7 +1,7 @@
 // Pictures of the page for people: two particles dropped, as a person would
 // drag them (driver.mjs), in headless Chromium on a screen of their choice.
-//   node web/test/screenshot.mjs OUTPUT.png [desktop|tablet|phone]
-//   node web/test/screenshot.mjs --docs    the README's pictures of a tablet and a phone, in docs/
+//   node tests/page/screenshot.mjs OUTPUT.png [desktop|tablet|phone]
+//   node tests/page/screenshot.mjs --docs    the README's pictures of a tablet and a phone, in docs/
 // desktop is 1024×768; tablet an upright 768×1024 touch screen at 2 device
 // pixels a CSS pixel, phone an upright 390×844 one at 3, taken at their
 // device pixels as the screen shows them.

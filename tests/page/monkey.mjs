@@ -1,6 +1,6 @@
 // A long run of random use of the page, or the replay of one, in Chromium or Firefox.
-//   node web/test/monkey.mjs [--seed N] [--actions M] [--engine chromium|firefox]
-//   node web/test/monkey.mjs --replay LOG [--engine chromium|firefox]
+//   node tests/page/monkey.mjs [--seed N] [--actions M] [--engine chromium|firefox]
+//   node tests/page/monkey.mjs --replay LOG [--engine chromium|firefox]
 // --verbose adds the window's state after each action.
 // It prints the seed and every action as it goes ("seed {…}", then "#N {…}"):
 // that output, saved, is a LOG to replay. The site is TORVIK_SITE's (by
