@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing torvik need,
 # when any is missing, and the browser page's test tools from npm (pinned by
-# web/test/package-lock.json). Each script asks for the stage it needs:
+# tests/page/package-lock.json). Each script asks for the stage it needs:
 #
 #   deps.sh run    what building and running the program needs (scripts/run.sh)
 #   deps.sh package  that, and what making its Debian package needs (scripts/package.sh)
@@ -82,7 +82,7 @@ fi
 # Debian's chromium and firefox-esr) and axe, as the lockfile pins them; again
 # only when they are not there yet.
 if [ "$what" = test ]; then
-  cd "$(dirname "$0")/../web/test"
+  cd "$(dirname "$0")/../tests/page"
   if [ ! -d node_modules/playwright-core ] || [ ! -d node_modules/puppeteer-core ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
     npm ci --no-audit --no-fund --loglevel=error
   fi

@@ -14,7 +14,7 @@ bash scripts/build.sh wasm
 site=build/wasm/web/site
 case ${1:-} in
   --build) echo "$site"; exit 0 ;;
-  --screenshot) exec node web/test/screenshot.mjs docs/web-screenshot.png ;;
+  --screenshot) exec node tests/page/screenshot.mjs docs/web-screenshot.png ;;
 esac
 port=${1:-8000}
 echo "torvik: http://localhost:$port/ (Ctrl+C ends)"

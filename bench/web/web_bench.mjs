@@ -24,7 +24,7 @@
 //             from those processor times (each task after the first paint
 //             beyond 50 ms, times 4)
 //   lighthouse Lighthouse's scores and figures, mobile and desktop profiles,
-//             the site served with gzip (median of 3 runs each; web/test/lighthouse.mjs)
+//             the site served with gzip (median of 3 runs each; tests/page/lighthouse.mjs)
 //
 //   node bench/web/web_bench.mjs [step|ticks|transfer|startup|energy|slowline|longtasks|lighthouse]...
 // TORVIK_SITE measures another build's site (the figures before a change).
@@ -36,10 +36,10 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { gzipSync } from 'node:zlib';
-import { centre, click, fill, point } from '../../web/test/driver.mjs';
-import { engines } from '../../web/test/engines.mjs';
-import { runLighthouse } from '../../web/test/lighthouse.mjs';
-import { nativeBuild, root, serve, site } from '../../web/test/support.mjs';
+import { centre, click, fill, point } from '../../tests/page/driver.mjs';
+import { engines } from '../../tests/page/engines.mjs';
+import { runLighthouse } from '../../tests/page/lighthouse.mjs';
+import { nativeBuild, root, serve, site } from '../../tests/page/support.mjs';
 
 const which = process.argv.slice(2);
 const wanted = (name) => which.length === 0 || which.includes(name);

@@ -1,17 +1,44 @@
-"""The window's layout as the program builds it, read from its own resources/unit1.json.
+"""The window's layout as the program builds it, read from its own resources/unit1.json,
+the colours it draws in, read from its form/look.h, and its texts, from resources/texts.h.
 
 The tests look for each control where the layout puts it and check the texts the
 layout gives it, so the layout is written down once: in the file the program is
 built from. FORM holds it; load() reads it again from another resources folder.
 """
 
+import ast
 import json
 import pathlib
+import re
 from collections import namedtuple
 
 ICON = 16  # px: the side of the particle pictures (resources/positron.xpm, electron.xpm)
 
 DEFAULT_RESOURCES = pathlib.Path(__file__).resolve().parent.parent.parent / "resources"
+LOOK = pathlib.Path(__file__).resolve().parent.parent.parent / "form" / "look.h"
+
+
+def look_colour(name):
+    """A colour of form/look.h ("constexpr std::uint32_t FieldColor = 0xAARRGGBB;") as (r, g, b)."""
+    found = re.search(rf"\b{name}\s*=\s*0x([0-9A-Fa-f]{{8}})\b", LOOK.read_text(encoding="utf-8"))
+    if not found:
+        raise ValueError(f"{LOOK}: no colour {name}")
+    argb = int(found.group(1), 16)
+    return ((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF)
+
+
+FIELD_COLOUR = look_colour("FieldColor")  # a new picture of the field, before any particle
+
+
+def catalogue(name):
+    """A text of the program's catalogue, resources/texts.h: one ("… Name[] = "…";") as a str,
+    a list of them ("… Name[] = {"…", "…"};") as a list of str."""
+    source = (DEFAULT_RESOURCES / "texts.h").read_text(encoding="utf-8")
+    found = re.search(rf"\b{name}\[\]\s*=\s*(\{{[^}}]*\}}|(?:\s*\"(?:[^\"\\]|\\.)*\")+)\s*;", source)
+    if not found:
+        raise ValueError(f"texts.h: no text {name}")
+    strings = [ast.literal_eval(s) for s in re.findall(r'"(?:[^"\\]|\\.)*"', found.group(1))]
+    return strings if found.group(1).startswith("{") else "".join(strings)
 
 
 class Rect(namedtuple("Rect", "left top width height")):

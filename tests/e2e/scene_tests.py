@@ -12,7 +12,7 @@ import re
 import subprocess
 import time
 
-from layout import FORM
+from layout import FORM, catalogue
 from pace import answer_and_stop
 from screen import expect, field_is, painted_field
 from failure import Failure
@@ -35,7 +35,7 @@ SCENE = ("torvik-scene 1\n"
 SCENE_CAPTION = COUNT_PREFIX + "2"  # the window's caption with the scene open
 # The sheet with the scene open, as Ctrl+A, Ctrl+C copy it: the header row, then each
 # particle's label and texts, the first nine fields of its line.
-HEADER = "\t　位置x\t　位置y\t　速度x\t　速度y\t加速度x\t加速度y\t　電荷\t　質量\n"
+HEADER = "\t" + "\t".join(catalogue("HeaderTexts")) + "\n"
 SCENE_SHEET = HEADER + "".join("\t".join(line.split("\t")[1:10]) + "\n"
                                for line in SCENE.splitlines() if line.startswith("particle\t"))
 

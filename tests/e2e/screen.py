@@ -10,7 +10,7 @@ import pathlib
 import subprocess
 
 from failure import Failure
-from layout import FORM, ICON
+from layout import FIELD_COLOUR, FORM, ICON
 
 # Client pixels of the window that no control covers: they show the window's colour.
 FREE_SPOTS = [(300, 465), (635, 100), (88, 285)]
@@ -150,9 +150,9 @@ def plain_field(colour):
 
 
 def painted_field(placed):
-    """Expected field: white with each (corner, icon) painted in order, opaque."""
+    """Expected field: the field's colour (white) with each (corner, icon) painted in order, opaque."""
     width, height = FORM.field.width, FORM.field.height
-    rows = [bytearray(plain_field((255, 255, 255))[0]) for _ in range(height)]
+    rows = [bytearray(plain_field(FIELD_COLOUR)[0]) for _ in range(height)]
     for (cx, cy), icon in placed:
         for r in range(ICON):
             for c in range(ICON):

@@ -20,12 +20,13 @@ import time
 
 import x11
 from failure import Failure
-from layout import FORM
+from layout import FORM, catalogue
 from screen import Shot, expect, icon_at, particle_pictures, save_png
 
 SCREEN = (1024, 768)  # the X server's screen unless a test asks for another
-COUNT_PREFIX = "トルヴィク - 粒子数："  # the caption with particles on the field (TForm1::CountPrefix)
-REPORT_TITLE = "torvik"  # the error report's caption: the application's name
+# the caption with particles on the field (TForm1::CountPrefix)
+COUNT_PREFIX = FORM.caption + catalogue("CaptionSeparator") + catalogue("CountLabel")
+REPORT_TITLE = catalogue("ApplicationTitle")  # the error report's caption: the application's name
 
 # Where the pointer rests between actions: off the window, so no hint box
 # covers what the screenshots look at.

@@ -6,7 +6,7 @@ are refused before Qt exists: scene_tests.test_command_line_answers.)
 
 import time
 
-from layout import FORM, ICON
+from layout import FIELD_COLOUR, FORM, ICON
 from oracle import ELECTRON_MASS, ELEMENTARY_CHARGE, one_step, whole_pixel
 from pace import answer_and_stop, too_slow
 from screen import FREE_SPOTS, expect, field_is, hexcolour, icon_at, painted_field, plain_field, window_colour
@@ -19,7 +19,7 @@ def test_start_and_close(s):
     shot = s.poll(lambda sh: icon_at(sh, FORM.Image1, s.positron) or icon_at(sh, FORM.Image2, s.electron),
                   "icons of Image1 and Image2")
     background = window_colour(shot)
-    expect(background != (255, 255, 255), "the window colour is white; the field test would be empty")
+    expect(background != FIELD_COLOUR, "the window colour is the field's; the field test would be empty")
     # The icon controls are 17x17: a one-pixel strip of window colour right and below.
     for corner in (FORM.Image1, FORM.Image2):
         for k in range(ICON + 1):

@@ -20,7 +20,7 @@ public:
         caption = text;
         announcement = said;
     }
-    std::string caption = "トルヴィク";
+    std::string caption = Unit1Layout().Caption;  // as the front end shows the window
     std::string announcement;
 };
 
@@ -152,24 +152,29 @@ private:
     std::vector<std::unique_ptr<Holder>> holders_;
 };
 
-// The window's fakes under the names the behaviour tests use, the ticks and
-// the report box: what the form is built over.
+// The fake that stands for a control of the behaviour's table, by the
+// interface the behaviour sees it through.
+template <class Interface>
+struct FakeForControl;
+template <> struct FakeForControl<TImageControl> { using Type = FakeImage; };
+template <> struct FakeForControl<TSheetControl> { using Type = FakeSheetControl; };
+template <> struct FakeForControl<TButtonControl> { using Type = FakeButton; };
+template <> struct FakeForControl<TEditControl> { using Type = FakeEdit; };
+template <> struct FakeForControl<TCheckControl> { using Type = FakeCheck; };
+template <> struct FakeForControl<TMenuItemControl> { using Type = FakeMenuItem; };
+template <class Interface>
+using FakeOf = typename FakeForControl<Interface>::Type;
+
+// The window's fakes, the ticks and the report box: what the form is built
+// over. Each control of the behaviour's table (TFORM1_CONTROLS) is a member
+// under its name in the layout (Image1, StringGrid1, drawLocus …).
 struct FakeFormControls : FakeControls {
     std::unique_ptr<TForm1> MakeForm() { return std::make_unique<TForm1>(window, ticks, *this); }
 
     FakeWindow window;
-    FakeImage& image1 = Fake<FakeImage>("Image1");
-    FakeImage& image2 = Fake<FakeImage>("Image2");
-    FakeImage& field = Fake<FakeImage>("Image3");
-    FakeSheetControl& sheet = Fake<FakeSheetControl>("StringGrid1");
-    FakeButton& button = Fake<FakeButton>("BitBtn1");
-    FakeEdit& edit1 = Fake<FakeEdit>("Edit1");
-    FakeEdit& edit2 = Fake<FakeEdit>("Edit2");
+#define TORVIK_FAKE_CONTROL(Interface, Name) FakeOf<Interface>& Name = Fake<FakeOf<Interface>>(#Name);
+    TFORM1_CONTROLS(TORVIK_FAKE_CONTROL)
+#undef TORVIK_FAKE_CONTROL
     FakeScheduler ticks;
-    FakeMenuItem& start = Fake<FakeMenuItem>("Start");
-    FakeMenuItem& stop = Fake<FakeMenuItem>("Stop");
-    FakeMenuItem& clear = Fake<FakeMenuItem>("Clear");
-    FakeCheck& trails = Fake<FakeCheck>("drawLocus");
-    FakeCheck& zeroDifference = Fake<FakeCheck>("ArrowREqualZero");
     FakeReportView reports;
 };

@@ -58,8 +58,8 @@ protected:
         ResetParticleTable();
         Application.SetReportView(&reports);
         form = MakeForm();
-        form->OnImage3DragDrop(&image1, 10, 20);
-        form->OnImage3DragDrop(&image2, 30, 40);
+        form->OnImage3DragDrop(&Image1, 10, 20);
+        form->OnImage3DragDrop(&Image2, 30, 40);
     }
     void TearDown() override {
         form.reset();
@@ -72,10 +72,10 @@ protected:
 TEST_F(PasteTest, ABlockFillsTheCellsFromTheCurrentOneAsIfTyped) {
     form->OnPasteCells(colVx, 1, "5\t6\r\nabc\t\r\n");
     EXPECT_TRUE(reports.shown.empty());
-    EXPECT_EQ(sheet.Cells(colVx, 1), "5");
-    EXPECT_EQ(sheet.Cells(colVy, 1), "6");
-    EXPECT_EQ(sheet.Cells(colVx, 2), "abc");
-    EXPECT_EQ(sheet.Cells(colVy, 2), "") << "an empty cell of the block empties the sheet's";
+    EXPECT_EQ(StringGrid1.Cells(colVx, 1), "5");
+    EXPECT_EQ(StringGrid1.Cells(colVy, 1), "6");
+    EXPECT_EQ(StringGrid1.Cells(colVx, 2), "abc");
+    EXPECT_EQ(StringGrid1.Cells(colVy, 2), "") << "an empty cell of the block empties the sheet's";
     EXPECT_EQ(form->CopyCells(colVx, 1, colVy, 2), (TCellBlock{{"5", "6"}, {"abc", ""}}));
 }
 
@@ -100,12 +100,12 @@ TEST_F(PasteTest, ABlockThatReachesACellThatCannotTakeTextIsRefusedWhole) {
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto before = sheet.cells;
+        const auto before = StringGrid1.cells;
         reports.shown.clear();
         form->OnPasteCells(c.col, c.row, c.text ? c.text : many);
         ASSERT_EQ(reports.shown.size(), 1u);
         EXPECT_EQ(reports.shown[0].second, c.message);
-        EXPECT_EQ(sheet.cells, before) << "nothing changes";
+        EXPECT_EQ(StringGrid1.cells, before) << "nothing changes";
     }
 }
 
@@ -113,11 +113,11 @@ TEST_F(PasteTest, ABlockThatReachesACellThatCannotTakeTextIsRefusedWhole) {
 // its keys come from the rest of the window instead, so that it can be copied.
 TEST_F(PasteTest, NothingIsPastedWhileTheSheetIsLocked) {
     EXPECT_FALSE(form->SheetKeysFromWindow());
-    form->OnBitBtn1Click(&button);
+    form->OnBitBtn1Click(&BitBtn1);
     EXPECT_TRUE(form->SheetKeysFromWindow());
-    const auto before = sheet.cells;
+    const auto before = StringGrid1.cells;
     form->OnPasteCells(colX, 1, "1\n");
-    EXPECT_EQ(sheet.cells, before);
+    EXPECT_EQ(StringGrid1.cells, before);
     EXPECT_TRUE(reports.shown.empty());
 }
 

@@ -105,6 +105,18 @@ TEST(Sheet, AFittedColumnTakesItsWidestTextWithTheInsetAndTwoPixelsToSpare) {
     EXPECT_EQ(SheetFittedColWidth(-10), SheetMinColWidth) << "never narrower than the least width";
 }
 
+TEST(Look, ACssColourIsTheRgbDigitsInLowerCaseWithoutTheAlpha) {
+    struct Case {
+        std::uint32_t argb;
+        const char* css;
+    };
+    const Case cases[] = {
+        {0xFFFFFFFF, "#ffffff"}, {0xFFF0F0F0, "#f0f0f0"}, {0xFF000000, "#000000"},
+        {0xFF12AB0F, "#12ab0f"}, {0x80123456, "#123456"}, {0x00FEDCBA, "#fedcba"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CssColor(c.argb), c.css) << std::hex << c.argb;
+}
+
 TEST(Look, ADefaultTextTooWideMovesItsLettersCloserByTenthsAndAPixelAtTheMost) {
     struct Case {
         double room, need;
@@ -192,25 +204,27 @@ TEST(Layout, TheWallsFollowTheFieldAndTheIcon) {
 
 TEST(Layout, HintsAndNamesForAssistiveTechnology) {
     const TLayout& layout = Unit1Layout();
-    EXPECT_EQ(layout.HintFor("Edit2"), "再描画までの間隔、計算時にも使用");
+    EXPECT_EQ(layout.HintFor("Edit2"), layout.Control("Edit2").Hint);
     EXPECT_EQ(layout.HintFor("Label1"), layout.Hint) << "a label has no hint of its own";
     EXPECT_EQ(layout.HintFor("Form1"), layout.Hint);
 
+    const auto caption = [&](const char* name) { return layout.Control(name).Caption; };
+    const auto hint = [&](const char* name) { return layout.Control(name).Hint; };
     struct Case {
         const char* control;
-        const char* name;
+        std::string name;
     };
     const Case cases[] = {
         // control          name: the label naming it, its caption, or its hint up to "："
-        {"Edit1",           "静電気力定数 k0"},
-        {"Edit2",           "分割時間単位 dt [s]"},
-        {"Label1",          "静電気力定数 k0"},
-        {"drawLocus",       "軌跡を表示する"},
-        {"Image1",          "陽電子"},
+        {"Edit1",           caption("Label1")},
+        {"Edit2",           caption("Label2")},
+        {"Label1",          caption("Label1")},
+        {"drawLocus",       caption("drawLocus")},
+        {"Image1",          "陽電子"},  // "陽電子：画面上方に…"
         {"Image2",          "電子"},
-        {"Image3",          "ここに電子をドラッグ&ドロップしてください"},
-        {"BitBtn1",         "ボタンを押すとシミュレートが開始/停止します"},
-        {"StringGrid1",     "計算に使う数値です"},
+        {"Image3",          hint("Image3")},  // a hint without "："
+        {"BitBtn1",         hint("BitBtn1")},
+        {"StringGrid1",     hint("StringGrid1")},
     };
     for (const Case& c : cases) EXPECT_EQ(layout.AccessibleName(c.control), c.name) << c.control;
     EXPECT_EQ(layout.Control("Label2").FocusControl, "Edit2");

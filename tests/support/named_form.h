@@ -9,6 +9,20 @@
 #include "timage.h"
 #include "tqtform1.h"
 #include "tstringgrid.h"
+#include "unit1.h"
+
+// The widget the window makes for a control of the behaviour's table, by the
+// interface the behaviour sees it through.
+template <class Interface>
+struct QtControlFor;
+template <> struct QtControlFor<TImageControl> { using Type = TImage; };
+template <> struct QtControlFor<TSheetControl> { using Type = TStringGrid; };
+template <> struct QtControlFor<TButtonControl> { using Type = TBitBtn; };
+template <> struct QtControlFor<TEditControl> { using Type = TEdit; };
+template <> struct QtControlFor<TCheckControl> { using Type = TCheckBox; };
+template <> struct QtControlFor<TMenuItemControl> { using Type = TMenuItem; };
+template <class Interface>
+using QtControlOf = typename QtControlFor<Interface>::Type;
 
 class TNamedForm1 : public TQtForm1 {
 public:
@@ -19,21 +33,15 @@ public:
         return findChild<T*>(QString::fromUtf8(name));
     }
 
-    TImage* Image1 = Named<TImage>("Image1");  // positron icon
-    TImage* Image2 = Named<TImage>("Image2");  // electron icon
-    TImage* Image3 = Named<TImage>("Image3");  // the field
-    TStringGrid* StringGrid1 = Named<TStringGrid>("StringGrid1");
-    TBitBtn* BitBtn1 = Named<TBitBtn>("BitBtn1");
+    // Every control of the behaviour's table (TFORM1_CONTROLS), under its name
+    // in the layout, as the widget the window made for it.
+#define TORVIK_NAMED_CONTROL(Interface, Name) QtControlOf<Interface>* Name = Named<QtControlOf<Interface>>(#Name);
+    TFORM1_CONTROLS(TORVIK_NAMED_CONTROL)
+#undef TORVIK_NAMED_CONTROL
+    // The layout's controls that the behaviour has no use for.
     QLabel* Label1 = Named<QLabel>("Label1");
     QLabel* Label2 = Named<QLabel>("Label2");
-    TEdit* Edit1 = Named<TEdit>("Edit1");  // k0
-    TEdit* Edit2 = Named<TEdit>("Edit2");  // dt
+    TMenuItem* border = Named<TMenuItem>("border");  // the menu's separator
     QMenu* PopupControll = PopupMenu;
-    TMenuItem* Start = Named<TMenuItem>("Start");
-    TMenuItem* Stop = Named<TMenuItem>("Stop");
-    TMenuItem* Clear = Named<TMenuItem>("Clear");
-    TMenuItem* border = Named<TMenuItem>("border");
-    TCheckBox* drawLocus = Named<TCheckBox>("drawLocus");
-    TCheckBox* ArrowREqualZero = Named<TCheckBox>("ArrowREqualZero");
     TTimer* Timer1 = &Form->Timer1;
 };

@@ -12,9 +12,19 @@
 namespace {
 
 // The sheet with a positron dropped at (100, 50) and an electron at (200, 80).
-const QString Header = QStringLiteral("\t　位置x\t　位置y\t　速度x\t　速度y\t加速度x\t加速度y\t　電荷\t　質量\n");
-const QString Row1 = QStringLiteral("　粒子1\t100\t50\t0\t0\t0\t0\t1.60217733E-19\t9.1093897E-31\n");
-const QString Row2 = QStringLiteral("　粒子2\t200\t80\t0\t0\t0\t0\t-1.60217733E-19\t9.1093897E-31\n");
+QString HeaderRow() {
+    QString row;
+    for (const char* header : texts::HeaderTexts) row += "\t" + QString::fromUtf8(header);
+    return row + "\n";
+}
+const QString Header = HeaderRow();
+const QString Row1 = SheetRowLabel(1) + "\t100\t50\t0\t0\t0\t0\t1.60217733E-19\t9.1093897E-31\n";
+const QString Row2 = SheetRowLabel(2) + "\t200\t80\t0\t0\t0\t0\t-1.60217733E-19\t9.1093897E-31\n";
+
+// The report of a paste refused at a cell, by its row and column as the sheet shows them.
+QString Refused(const char* row, const char* col) {
+    return QString::fromStdString(texts::Fill(texts::PasteRefused, {row, col})) + ".";
+}
 
 // The clipboard's text and HTML, as UTF-8 (what a failure prints readably).
 std::string ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
@@ -128,8 +138,8 @@ TEST_F(SheetClipboardTest, CtrlVPastesABlockThatTheNextStepReads) {
     MakeCurrent(3, 1);
     Spreadsheet("8\t-4\t0\t0\t0\r\n");  // Vx, Vy, Ax, Ay and no charge: nothing pushes the positron
     Ctrl(Sheet(), Qt::Key_V);
-    EXPECT_EQ(RowTexts(*Sheet(), 1).join('|'), "　粒子1|100|50|8|-4|0|0|0|9.1093897E-31");
-    EXPECT_EQ(AllTexts().toStdString(), (Header + "　粒子1\t100\t50\t8\t-4\t0\t0\t0\t9.1093897E-31\n" + Row2).toStdString());
+    EXPECT_EQ(RowTexts(*Sheet(), 1).join('|'), SheetRowLabel(1) + "|100|50|8|-4|0|0|0|9.1093897E-31");
+    EXPECT_EQ(AllTexts().toStdString(), (Header + SheetRowLabel(1) + "\t100\t50\t8\t-4\t0\t0\t0\t9.1093897E-31\n" + Row2).toStdString());
 
     CountTicks();
     form().BitBtn1->click();
@@ -150,7 +160,7 @@ TEST_F(SheetClipboardTest, CtrlVPastesABlockThatTheNextStepReads) {
     EXPECT_TRUE(watcher.WaitForReports(1));
     form().BitBtn1->click();
     ASSERT_EQ(watcher.Seen(), 1);
-    EXPECT_EQ(watcher.Last()->text, "'abc' は浮動小数点数ではありません.");
+    EXPECT_EQ(watcher.Last()->text, NotANumberReport("abc"));
 }
 
 // A paste into a selection starts at its top-left cell, wherever the current
@@ -180,8 +190,8 @@ TEST_F(SheetClipboardTest, ABlockThatDoesNotFitIsRefusedWholeWithAReport) {
         QString report;
     };
     const Case cases[] = {
-        {"beyond the last column", 7, 1, "1\t2\t3\n", "貼り付けられません: 2 行目 10 列目のセルには書き込めません."},
-        {"below the particles", 1, 2, "1\n2\n", "貼り付けられません: 4 行目 2 列目のセルには書き込めません."},
+        {"beyond the last column", 7, 1, "1\t2\t3\n", Refused("2", "10")},
+        {"below the particles", 1, 2, "1\n2\n", Refused("4", "2")},
     };
     const QString before = AllTexts();
     for (const Case& c : cases) {

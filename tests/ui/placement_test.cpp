@@ -16,8 +16,8 @@
 
 namespace {
 
-const QString Prefix = "トルヴィク - 粒子数：";
-const QString Full = "　※これ以上は粒子を置けません！";
+const QString Prefix = QString::fromStdString(TForm1::CountPrefix());
+const QString Full = QString::fromUtf8(texts::FullWarning);
 
 using PlacementTest = FormTest;
 
@@ -43,7 +43,7 @@ TEST_F(PlacementTest, EachDropFillsTheNextSlotUpToEight) {
         EXPECT_EQ(form().Caption(), s.caption);
         EXPECT_EQ(form().StringGrid1->RowCount(), s.rows);
         EXPECT_EQ(form().StringGrid1->model()->rowCount(), s.rows);
-        EXPECT_EQ(form().StringGrid1->Cell(0, n), "　粒子" + QString::number(n));
+        EXPECT_EQ(form().StringGrid1->Cell(0, n), SheetRowLabel(n));
         EXPECT_EQ(IconMismatches(form().Image3->Picture(), {x, y}, s.source->Picture()), 0);
     }
 
@@ -69,9 +69,9 @@ TEST_F(PlacementTest, RowOfANewParticleShowsItsRecord) {
     ASSERT_TRUE(Drop(form().Image1, 100, 50));
     ASSERT_TRUE(Drop(form().Image2, 300, 70));
     EXPECT_EQ(RowTexts(*form().StringGrid1, 1),
-              (QStringList{"　粒子1", "100", "50", "0", "0", "0", "0", "1.60217733E-19", "9.1093897E-31"}));
+              (QStringList{SheetRowLabel(1), "100", "50", "0", "0", "0", "0", "1.60217733E-19", "9.1093897E-31"}));
     EXPECT_EQ(RowTexts(*form().StringGrid1, 2),
-              (QStringList{"　粒子2", "300", "70", "0", "0", "0", "0", "-1.60217733E-19", "9.1093897E-31"}));
+              (QStringList{SheetRowLabel(2), "300", "70", "0", "0", "0", "0", "-1.60217733E-19", "9.1093897E-31"}));
     EXPECT_EQ(Particles[0].Charge, ElementaryCharge);
     EXPECT_EQ(Particles[1].Charge, -ElementaryCharge);
     EXPECT_EQ(Particles[1].Mass, ElectronMass);
@@ -120,7 +120,7 @@ TEST_F(PlacementTest, OnlyTheProgramsOwnIconsAreAccepted) {
         EXPECT_FALSE(result.dropAccepted);
     }
     EXPECT_EQ(ParticleCount, 0);
-    EXPECT_EQ(form().Caption(), "トルヴィク");
+    EXPECT_EQ(form().Caption(), WindowCaption());
     EXPECT_FALSE(form().Image3->HasPicture());
     EXPECT_EQ(RowTexts(*form().StringGrid1, 1), QStringList(9, QString()));
 }
@@ -142,7 +142,7 @@ TEST_F(PlacementTest, DropOnTheWindowOverTheFieldPlacesAParticle) {
     EXPECT_TRUE(enter.isAccepted());
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(ParticleCount, 1);
-    EXPECT_EQ(form().Caption(), "トルヴィク - 粒子数：1");
+    EXPECT_EQ(form().Caption(), Prefix + "1");
     EXPECT_EQ(form().StringGrid1->Cell(1, 1), "200");
 }
 
@@ -168,7 +168,7 @@ TEST_F(PlacementTest, TheKeyboardAlonePlacesAParticle) {
     QTest::keyClick(form().Image2, Qt::Key_Down);
     EXPECT_EQ(form().Image3->DropMarker(), (TDropMarker{true, 317, 132, TIcon::Electron}));
     ASSERT_TRUE(WaitUntil([&] { return form().Image3->grab().toImage() != before; })) << "the marker is drawn";
-    EXPECT_EQ(form().windowTitle(), "トルヴィク") << "Enter picked the particle up; it did not press the button";
+    EXPECT_EQ(form().windowTitle(), WindowCaption()) << "Enter picked the particle up; it did not press the button";
     EXPECT_FALSE(form().Timer1->Enabled());
 
     QTest::keyClick(form().Image2, Qt::Key_Return);
@@ -262,7 +262,7 @@ TEST_F(ClearTest, ClearingEmptiesTableSheetCaptionAndField) {
     EXPECT_FALSE(form().Image3->HasPicture());
     EXPECT_EQ(form().StringGrid1->RowCount(), 2);
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(RowTexts(*form().StringGrid1, r), QStringList(9, QString())) << r;
-    EXPECT_EQ(RowTexts(*form().StringGrid1, 0)[1], "　位置x");
+    EXPECT_EQ(RowTexts(*form().StringGrid1, 0)[1], QString::fromUtf8(texts::HeaderTexts[0]));
     for (const TParticle& p : Particles) {
         EXPECT_EQ(p.X, 0);
         EXPECT_EQ(p.Vx, 0);
@@ -274,7 +274,7 @@ TEST_F(ClearTest, ClearingEmptiesTableSheetCaptionAndField) {
     ASSERT_TRUE(Drop(form().Image1, 40, 40));
     ASSERT_TRUE(Drop(form().Image1, 80, 40));
     EXPECT_EQ(form().Caption(), Prefix + "2");
-    EXPECT_EQ(form().StringGrid1->Cell(0, 1), "　粒子1");
+    EXPECT_EQ(form().StringGrid1->Cell(0, 1), SheetRowLabel(1));
     EXPECT_EQ(form().StringGrid1->Cell(7, 2), "1.60217733E-19");
     EXPECT_EQ(RowTexts(*form().StringGrid1, 3), QStringList(9, QString()));
 }

@@ -1,5 +1,6 @@
-// The standard error report: its text rule, its box, and that repeated
-// failures never stack more than one box.
+// The standard error report: its box, and that repeated failures never stack
+// more than one box. Its text rule (TApplication::WithFullStop) is the
+// behaviour's, tested in tests/form.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -14,29 +15,6 @@
 
 namespace {
 
-TEST(WithFullStop, AppendsAFullStopUnlessTheLastCharacterSortsAtOrBelowIt) {
-    struct Case {
-        const char* name;
-        QString message;
-        QString shown;
-    };
-    const Case cases[] = {
-        {"Japanese last", "0 による浮動小数点数除算", "0 による浮動小数点数除算."},
-        {"full stop", "done.", "done."},
-        {"exclamation", "stop!", "stop!"},
-        {"parenthesis", "(x)", "(x)"},
-        {"comma", "a,", "a,"},
-        {"hyphen", "a-", "a-"},
-        {"space", "a ", "a "},
-        {"digit", "error 42", "error 42."},
-        {"letter", "error", "error."},
-        {"slash", "a/", "a/."},
-        {"full-width exclamation", "置けません！", "置けません！."},
-        {"empty", "", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(QString::fromStdString(TApplication::WithFullStop(c.message.toStdString())), c.shown) << c.name;
-}
-
 using ReportTest = FormTest;
 
 TEST_F(ReportTest, HandlerErrorIsShownInACriticalBoxTitledWithTheApplication) {
@@ -46,8 +24,8 @@ TEST_F(ReportTest, HandlerErrorIsShownInACriticalBoxTitledWithTheApplication) {
     ASSERT_EQ(watcher.Reports().size(), 1);
     const ReportWatcher::Report& report = watcher.Reports()[0];
     EXPECT_EQ(report.objectName, "ErrorReport");
-    EXPECT_EQ(report.title, "torvik");
-    EXPECT_EQ(report.text, "'k0?' は浮動小数点数ではありません.");
+    EXPECT_EQ(report.title, texts::ApplicationTitle);
+    EXPECT_EQ(report.text, NotANumberReport("k0?"));
     EXPECT_TRUE(report.stopIcon);
     EXPECT_TRUE(report.onlyOk) << report.buttons.join(", ").toStdString();
     EXPECT_FALSE(Application.ReportOpen());
@@ -57,7 +35,7 @@ TEST_F(ReportTest, AnythingThatIsNoErrorIsShownWithoutText) {
     ReportWatcher watcher;
     Application.HandleException(std::make_exception_ptr(42));
     ASSERT_EQ(watcher.Reports().size(), 1);
-    EXPECT_EQ(watcher.Reports()[0].title, "torvik");
+    EXPECT_EQ(watcher.Reports()[0].title, texts::ApplicationTitle);
     EXPECT_EQ(watcher.Reports()[0].text, QString());
     EXPECT_TRUE(watcher.Reports()[0].stopIcon);
     EXPECT_TRUE(watcher.Reports()[0].onlyOk);
@@ -86,7 +64,7 @@ TEST_F(ReportTest, RepeatedFailuresNeverStackReports) {
         form().BitBtn1->click();  // stop; no report is open out here
         ASSERT_FALSE(form().Timer1->Enabled());
         for (const ReportWatcher::Report& report : watcher.Reports())
-            EXPECT_EQ(report.text, "'bad' は浮動小数点数ではありません.");
+            EXPECT_EQ(report.text, NotANumberReport("bad"));
     }
     EXPECT_FALSE(Application.ReportOpen());
 
@@ -98,7 +76,7 @@ TEST_F(ReportTest, RepeatedFailuresNeverStackReports) {
     EXPECT_TRUE(form().Image3->HasPicture());
     ASSERT_TRUE(Drop(form().Image2, 200, 50));
     EXPECT_EQ(ParticleCount, 2);
-    EXPECT_EQ(form().Caption(), "トルヴィク - 粒子数：2");
+    EXPECT_EQ(form().Caption(), CountCaption(2));
 }
 
 // What a report box looks like on the screen for a message: its frame, the

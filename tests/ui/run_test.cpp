@@ -121,7 +121,7 @@ TEST_F(RunTest, BadTimeStepOnFirstStartLeavesTheTimerHalfStarted) {
     ReportWatcher watcher;
     form().BitBtn1->click();
     ASSERT_EQ(watcher.Reports().size(), 1);
-    EXPECT_EQ(watcher.Reports()[0].text, "'abc' は浮動小数点数ではありません.");
+    EXPECT_EQ(watcher.Reports()[0].text, NotANumberReport("abc"));
     EXPECT_TRUE(form().Timer1->Enabled());
     EXPECT_EQ(form().Timer1->Interval(), 1000u);
     EXPECT_TRUE(form().Timer1->Running());
@@ -134,7 +134,7 @@ TEST_F(RunTest, BadTimeStepOnFirstStartLeavesTheTimerHalfStarted) {
 
     // The timer ticks every second and each tick fails the same way.
     EXPECT_TRUE(watcher.WaitForReports(2, 15000));
-    EXPECT_EQ(watcher.Reports().last().text, "'abc' は浮動小数点数ではありません.");
+    EXPECT_EQ(watcher.Reports().last().text, NotANumberReport("abc"));
     EXPECT_EQ(watcher.MaxOpen(), 1);
 
     // The next press takes the stop branch, also through the Start item.
@@ -152,7 +152,7 @@ TEST_F(RunTest, BadTimeStepAfterAGoodStartKeepsTheOldInterval) {
     ReportWatcher watcher;
     form().BitBtn1->click();
     ASSERT_EQ(watcher.Reports().size(), 1);
-    EXPECT_EQ(watcher.Reports()[0].text, "'0.1.2' は浮動小数点数ではありません.");
+    EXPECT_EQ(watcher.Reports()[0].text, NotANumberReport("0.1.2"));
     EXPECT_TRUE(form().Timer1->Enabled());
     EXPECT_EQ(form().Timer1->Interval(), 100u);
     EXPECT_TRUE(form().Start->isEnabled());
@@ -191,7 +191,7 @@ TEST_F(TickTest, TwoElectronsSideBySideBothEndAtTheRightWall) {
     const QStringList row2 = RowTexts(*form().StringGrid1, 2);
     EXPECT_EQ(row2[1], "615");
     EXPECT_EQ(row2[4], "0.126807341280276");
-    EXPECT_EQ(form().Caption(), "トルヴィク - 粒子数：2");
+    EXPECT_EQ(form().Caption(), CountCaption(2));
 }
 
 // The window's tick does what the model's step does with the window's inputs:
@@ -260,7 +260,7 @@ TEST_F(TickTest, FailingTickLeavesTheFieldEmptyAndTheSheetAsItWas) {
     ReportWatcher watcher;
     form().BitBtn1->click();
     ASSERT_TRUE(watcher.WaitForReports(1));
-    EXPECT_EQ(watcher.Reports()[0].text, "'1,5' は浮動小数点数ではありません.");
+    EXPECT_EQ(watcher.Reports()[0].text, NotANumberReport("1,5"));
     EXPECT_FALSE(form().Image3->HasPicture());
     for (int r = 1; r <= 2; ++r) EXPECT_EQ(RowTexts(*form().StringGrid1, r), rows[r - 1]) << r;
     EXPECT_TRUE(form().Timer1->Enabled());
@@ -296,14 +296,14 @@ TEST_F(TickTest, DropAndClearWorkDuringARun) {
     ASSERT_TRUE(form().Timer1->Enabled());
     ASSERT_TRUE(Drop(form().Image2, 100, 100));
     ASSERT_TRUE(Drop(form().Image2, 200, 100));
-    EXPECT_EQ(form().Caption(), "トルヴィク - 粒子数：2");
+    EXPECT_EQ(form().Caption(), CountCaption(2));
     EXPECT_EQ(form().StringGrid1->RowCount(), 3);
     // The next ticks step the new particles: both run to the right wall.
     EXPECT_TRUE(WaitUntil([] { return Particles[0].X == 615 && Particles[1].X == 615; }));
     EXPECT_EQ(form().StringGrid1->Cell(1, 1), "615");
 
     form().Clear->trigger();
-    EXPECT_EQ(form().Caption(), "トルヴィク - 粒子数：");
+    EXPECT_EQ(form().Caption(), CountCaption(""));
     EXPECT_EQ(form().StringGrid1->RowCount(), 2);
     EXPECT_EQ(RowTexts(*form().StringGrid1, 1), QStringList(9, QString()));
     EXPECT_EQ(RowTexts(*form().StringGrid1, 2), QStringList(9, QString()));
@@ -316,8 +316,8 @@ TEST_F(TickTest, DropAndClearWorkDuringARun) {
     EXPECT_FALSE(form().Image3->HasPicture());
 
     ASSERT_TRUE(Drop(form().Image1, 10, 10));
-    EXPECT_EQ(form().Caption(), "トルヴィク - 粒子数：1");
-    EXPECT_EQ(form().StringGrid1->Cell(0, 1), "　粒子1");
+    EXPECT_EQ(form().Caption(), CountCaption(1));
+    EXPECT_EQ(form().StringGrid1->Cell(0, 1), SheetRowLabel(1));
     form().BitBtn1->click();
     ExpectRunning(form(), false);
 }

@@ -35,7 +35,7 @@ TEST_F(SheetTest, FixedRowAndColumnCanNeitherBeSelectedNorEdited) {
         ASSERT_TRUE(WaitUntil([&] { return CellEditor() == nullptr; }));
     }
     EXPECT_EQ(grid->Cell(0, 0), QString());
-    EXPECT_EQ(grid->Cell(4, 0), "　速度y");
+    EXPECT_EQ(grid->Cell(4, 0), QString::fromUtf8(texts::HeaderTexts[3]));
 
     // Fixed cells stand in the button face, value cells in the base colour.
     grid->clearSelection();

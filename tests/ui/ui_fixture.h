@@ -16,11 +16,29 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <string>
 
+#include "layout.h"
 #include "particle.h"
 #include "qt_fixture.h"
 #include "report_watcher.h"
 #include "named_form.h"
+#include "texts.h"
+
+// The window's texts as the tests expect them, from the program's catalogue
+// (texts.h) and its layout.
+inline QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+inline QString WindowCaption() { return Utf8(Unit1Layout().Caption); }
+// The caption with `count` as the particle count ("" for an empty table).
+inline QString CountCaption(const QString& count) { return QString::fromStdString(TForm1::CountPrefix()) + count; }
+inline QString CountCaption(int count) { return CountCaption(QString::number(count)); }
+inline QString FullCaption() { return CountCaption(8) + QString::fromUtf8(texts::FullWarning); }
+// A particle's row label, its number after the catalogue's prefix.
+inline QString SheetRowLabel(int number) { return QString::fromUtf8(texts::RowLabel) + QString::number(number); }
+// The report of a text that is no number, with the full stop the report adds.
+inline QString NotANumberReport(const QString& text) {
+    return QString::fromUtf8(texts::NotANumberBefore) + text + QString::fromUtf8(texts::NotANumberAfter) + ".";
+}
 
 // Set in the environment of the run that checks a foreign decimal symbol.
 inline constexpr char LocaleChildVariable[] = "TORVIK_UI_LOCALE_CHILD";

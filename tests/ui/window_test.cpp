@@ -7,119 +7,130 @@
 #include <QToolTip>
 #include <QMenu>
 #include <QScreen>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "layout.h"
+#include "texts.h"
 #include "ui_fixture.h"
+#include "unit1.h"
 
 namespace {
 
 using WindowTest = FormTest;
 
 TEST_F(WindowTest, FreshWindowIsTheStoppedSystemWithNoParticle) {
+    const TLayout& layout = Unit1Layout();
     TNamedForm1& w = form();
-    EXPECT_EQ(w.Caption(), QStringLiteral("トルヴィク"));
+    EXPECT_EQ(w.Caption(), QString::fromStdString(layout.Caption));
     EXPECT_FALSE(w.Image3->HasPicture());
 
-    EXPECT_EQ(w.StringGrid1->RowCount(), 2);
-    EXPECT_EQ(w.StringGrid1->ColCount(), 9);
-    EXPECT_EQ(w.StringGrid1->model()->rowCount(), 2);
-    EXPECT_EQ(w.StringGrid1->model()->columnCount(), 9);
-    const QStringList headers = {"", "　位置x", "　位置y", "　速度x", "　速度y",
-                                 "加速度x", "加速度y", "　電荷", "　質量"};
+    const TControlLayout& grid = layout.Control("StringGrid1");
+    EXPECT_EQ(w.StringGrid1->RowCount(), grid.RowCount);
+    EXPECT_EQ(w.StringGrid1->ColCount(), grid.ColCount);
+    EXPECT_EQ(w.StringGrid1->model()->rowCount(), grid.RowCount);
+    EXPECT_EQ(w.StringGrid1->model()->columnCount(), grid.ColCount);
+    QStringList headers = {""};
+    for (const char* header : texts::HeaderTexts) headers << QString::fromUtf8(header);
     EXPECT_EQ(RowTexts(*w.StringGrid1, 0), headers);
-    EXPECT_EQ(RowTexts(*w.StringGrid1, 1), QStringList(9, QString()));
+    EXPECT_EQ(RowTexts(*w.StringGrid1, 1), QStringList(grid.ColCount, QString()));
     EXPECT_TRUE(w.StringGrid1->isEnabled());
 
-    EXPECT_EQ(w.Edit1->text(), "9000000000000000");
-    EXPECT_EQ(w.Edit2->text(), "0.05");
-    EXPECT_TRUE(w.Edit1->isEnabled());
-    EXPECT_TRUE(w.Edit2->isEnabled());
-    EXPECT_FALSE(w.drawLocus->isChecked());
-    EXPECT_FALSE(w.ArrowREqualZero->isChecked());
-    EXPECT_EQ(w.drawLocus->text(), "軌跡を表示する");
-    EXPECT_EQ(w.ArrowREqualZero->text(), "r == 0 を許す");
-    EXPECT_EQ(w.Label1->text(), "静電気力定数 k0");
-    EXPECT_EQ(w.Label2->text(), "分割時間単位 dt [s]");
+    for (TEdit* edit : {w.Edit1, w.Edit2}) {
+        const std::string name = edit->objectName().toStdString();
+        EXPECT_EQ(edit->text().toStdString(), TForm1::DefaultText(layout.Control(name))) << name;
+        EXPECT_TRUE(edit->isEnabled()) << name;
+    }
+    for (TCheckBox* check : {w.drawLocus, w.ArrowREqualZero}) {
+        const std::string name = check->objectName().toStdString();
+        EXPECT_EQ(check->isChecked(), layout.Control(name).Checked) << name;
+        EXPECT_EQ(check->text().toStdString(), layout.Control(name).Caption) << name;
+    }
+    for (QLabel* label : {w.Label1, w.Label2})
+        EXPECT_EQ(label->text().toStdString(), layout.Control(label->objectName().toStdString()).Caption);
 
     EXPECT_FALSE(w.Timer1->Enabled());
     EXPECT_EQ(w.Timer1->Interval(), 1000u);
     EXPECT_FALSE(w.Timer1->Running());
 
-    EXPECT_TRUE(w.Start->isEnabled());
-    EXPECT_FALSE(w.Stop->isEnabled());
-    EXPECT_FALSE(w.border->isEnabled());
-    EXPECT_TRUE(w.Clear->isEnabled());
+    // The menu's items, in the layout's order, each as the layout starts it.
     const QList<QAction*> items = w.PopupControll->actions();
-    ASSERT_EQ(items.size(), 4);
+    ASSERT_EQ(items.size(), static_cast<qsizetype>(layout.PopupControll.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const TMenuItemLayout& item = layout.PopupControll[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(item.Name);
+        EXPECT_EQ(items[i], w.Named<TMenuItem>(item.Name.c_str()));
+        EXPECT_EQ(items[i]->isEnabled(), item.Enabled);
+        EXPECT_EQ(items[i]->isSeparator(), item.Separator());
+        if (!item.Separator()) {
+            EXPECT_EQ(items[i]->text().toStdString(), item.Caption);
+        }
+    }
     EXPECT_EQ(items[0], w.Start);
     EXPECT_EQ(items[1], w.Stop);
-    EXPECT_EQ(items[2], w.border);
     EXPECT_EQ(items[3], w.Clear);
-    EXPECT_EQ(w.Start->text(), "シミュレート開始(&S)");
-    EXPECT_EQ(w.Stop->text(), "停止(&E)");
-    EXPECT_TRUE(w.border->isSeparator());
-    EXPECT_EQ(w.Clear->text(), "粒子をクリア(&C)");
 
     EXPECT_EQ(ParticleCount, 0);
 }
 
 TEST_F(WindowTest, ControlsStandWhereTheLayoutPutsThem) {
-    struct Place {
-        const char* name;
-        QRect geometry;
-    };
-    const Place places[] = {
-        {"Image1", {96, 296, 17, 17}},       {"Image2", {128, 296, 17, 17}},
-        {"Image3", {0, 0, 631, 279}},        {"StringGrid1", {160, 280, 465, 169}},
-        {"BitBtn1", {8, 280, 75, 41}},       {"Edit1", {32, 344, 121, 20}},
-        {"Edit2", {32, 384, 121, 20}},       {"drawLocus", {16, 416, 121, 17}},
-        {"ArrowREqualZero", {16, 432, 121, 17}},
-    };
-    for (const Place& place : places) {
-        auto* control = form().findChild<QWidget*>(place.name);
-        ASSERT_NE(control, nullptr) << place.name;
-        EXPECT_EQ(control->geometry(), place.geometry) << place.name;
-        EXPECT_TRUE(control->isVisible()) << place.name;
-        EXPECT_TRUE(control->isEnabled()) << place.name;
+    const TLayout& layout = Unit1Layout();
+    int rightmost = 0, lowest = 0;  // the client area the controls need
+    for (const TControlLayout& c : layout.Controls) {
+        const TBounds& b = c.Bounds;
+        auto* control = form().findChild<QWidget*>(QString::fromStdString(c.Name));
+        ASSERT_NE(control, nullptr) << c.Name;
+        EXPECT_TRUE(control->isVisible()) << c.Name;
+        if (c.Kind == TControlKind::Label) {
+            // Labels are sized to their text: only where they stand is fixed.
+            EXPECT_EQ(control->pos(), QPoint(b.Left, b.Top)) << c.Name;
+        } else {
+            EXPECT_EQ(control->geometry(), QRect(b.Left, b.Top, b.Width, b.Height)) << c.Name;
+            EXPECT_TRUE(control->isEnabled()) << c.Name;
+        }
+        rightmost = std::max(rightmost, b.Left + b.Width);
+        lowest = std::max(lowest, b.Top + b.Height);
     }
-    // Labels are sized to their text: only where they stand is fixed.
-    EXPECT_EQ(form().Label1->pos(), QPoint(16, 328));
-    EXPECT_EQ(form().Label2->pos(), QPoint(16, 368));
-    EXPECT_TRUE(form().Label1->isVisible());
     // The window stands where the layout puts it, not centred, moved only as far as
     // it must to be whole on the screen: the offscreen platform's is 800 px wide,
     // and places a window a pixel off what it was asked (the end-to-end test
     // wm_scaled_on_screen checks the placing on a real X screen).
+    const TBounds& window = layout.Bounds;
     const QRect area = form().screen()->availableGeometry();
     const QRect outer = form().frameGeometry();
-    EXPECT_EQ(outer.top(), 106);
-    EXPECT_NEAR(outer.left(), area.width() >= 192 + 640 ? 192 : area.right() + 1 - outer.width(), 1)
+    EXPECT_EQ(outer.top(), window.Top);
+    EXPECT_NEAR(outer.left(),
+                area.width() >= window.Left + window.Width ? window.Left : area.right() + 1 - outer.width(), 1)
         << "on a screen of " << area.width() << "x" << area.height();
 
     // The client area holds every control, also after the window settled its frame.
     QTest::qWait(50);
-    EXPECT_GE(form().width(), 631);
-    EXPECT_GE(form().height(), 449);
+    EXPECT_GE(form().width(), rightmost);
+    EXPECT_GE(form().height(), lowest);
 }
 
 TEST_F(WindowTest, TabOrderRunsFromTheSheetThroughTheInputs) {
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     // The first control in the tab order has the focus when the window is activated.
-    EXPECT_EQ(QApplication::focusWidget(), form().StringGrid1);
+    EXPECT_EQ(QApplication::focusWidget(), form().Named<QWidget>(Unit1Layout().TabOrder.front().c_str()));
 
-    // Each step on its own, so that one wrong step does not hide the others.
+    // Each step on its own, so that one wrong step does not hide the others:
+    // the layout's order, then the icons for placing by keyboard, round again.
     struct Step {
         QWidget* from;
         QWidget* to;
     };
-    const Step steps[] = {{form().StringGrid1, form().BitBtn1}, {form().BitBtn1, form().Edit1},
-                          {form().Edit1, form().Edit2},         {form().Edit2, form().drawLocus},
-                          {form().drawLocus, form().ArrowREqualZero},
-                          {form().ArrowREqualZero, form().Image1},  // the icons, for placing by keyboard
-                          {form().Image1, form().Image2},
-                          {form().Image2, form().StringGrid1}};
+    const std::vector<std::string> order = TForm1::TabOrder();
+    ASSERT_FALSE(order.empty());
+    std::vector<Step> steps;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        steps.push_back({form().Named<QWidget>(order[i].c_str()),
+                         form().Named<QWidget>(order[(i + 1) % order.size()].c_str())});
     for (const Step& step : steps) {
+        ASSERT_NE(step.from, nullptr);
         step.from->setFocus(Qt::OtherFocusReason);
         ASSERT_EQ(QApplication::focusWidget(), step.from);
         const QModelIndex cell = form().StringGrid1->currentIndex();
@@ -146,25 +157,19 @@ TEST_F(WindowTest, RightClickOpensThePopupMenu) {
 }
 
 TEST_F(WindowTest, HintsShowTheTextOfTheNearestControlThatHasOne) {
-    const QString windowHint = "画面の上半分に粒子をドラッグ&ドロップしてください";
+    // The window and every control of the layout show the layout's hint for them.
+    const TLayout& layout = Unit1Layout();
     struct Hint {
         QWidget* target;  // what the mouse rests on
         QString shown;
     };
-    const Hint hints[] = {
-        {&form(), windowHint},
-        {form().Label1, windowHint},
-        {form().Label2, windowHint},
-        {form().Image1, "陽電子：画面上方にドラッグ&ドロップ"},
-        {form().Image2, "電子：画面上方にドラッグ&ドロップ"},
-        {form().Image3, "ここに電子をドラッグ&ドロップしてください"},
-        {form().StringGrid1->viewport(), "計算に使う数値です"},
-        {form().BitBtn1, "ボタンを押すとシミュレートが開始/停止します"},
-        {form().Edit1, "粒子同士にかかる力の定数"},
-        {form().Edit2, "再描画までの間隔、計算時にも使用"},
-        {form().drawLocus, "前回までに描画した粒子を消さずに新しく上から描画します"},
-        {form().ArrowREqualZero, "粒子間の距離がゼロになることを許可します"},
-    };
+    std::vector<Hint> hints = {{&form(), QString::fromStdString(layout.Hint)}};
+    for (const TControlLayout& c : layout.Controls) {
+        QWidget* control = form().Named<QWidget>(c.Name.c_str());
+        ASSERT_NE(control, nullptr) << c.Name;
+        if (control == form().StringGrid1) control = form().StringGrid1->viewport();
+        hints.push_back({control, QString::fromStdString(layout.HintFor(c.Name))});
+    }
     for (const Hint& hint : hints) {
         // A point of the target that no child covers (the window's free area
         // right of the check boxes).
@@ -178,14 +183,12 @@ TEST_F(WindowTest, HintsShowTheTextOfTheNearestControlThatHasOne) {
         QToolTip::hideText();
         QTest::qWait(1);
     }
-    for (QWidget* control : {static_cast<QWidget*>(&form()), static_cast<QWidget*>(form().Image1),
-                             static_cast<QWidget*>(form().Image2), static_cast<QWidget*>(form().Image3),
-                             static_cast<QWidget*>(form().StringGrid1), static_cast<QWidget*>(form().BitBtn1),
-                             static_cast<QWidget*>(form().Edit1), static_cast<QWidget*>(form().Edit2),
-                             static_cast<QWidget*>(form().drawLocus),
-                             static_cast<QWidget*>(form().ArrowREqualZero)})
-        EXPECT_EQ(control->toolTipDuration(), 2500) << control->objectName().toStdString();
-    EXPECT_EQ(form().style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &form()), 500);
+    for (const Hint& hint : hints) {
+        if (qobject_cast<QLabel*>(hint.target)) continue;  // a label shows the window's hint
+        QWidget* control = hint.target == form().StringGrid1->viewport() ? form().StringGrid1 : hint.target;
+        EXPECT_EQ(control->toolTipDuration(), HintHideMs) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(form().style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, &form()), HintShowMs);
 }
 
 // Enter presses the default button from the fields and the check boxes; the
@@ -269,9 +272,10 @@ TEST_F(WindowTest, DefaultTextsFitTheirFields) {
         const int text = QFontMetrics(edit->font()).horizontalAdvance(edit->text());
         EXPECT_GE(end.center().x() - start.center().x(), text - 1);
         EXPECT_LE(end.center().x(), edit->width() - 2);
-        EXPECT_EQ(edit->geometry().size(), QSize(121, 20));
+        const TControlLayout& layout = Unit1Layout().Control(edit->objectName().toStdString());
+        EXPECT_EQ(edit->geometry().size(), QSize(layout.Bounds.Width, layout.Bounds.Height));
+        EXPECT_EQ(edit->text().toStdString(), TForm1::DefaultText(layout));
     }
-    EXPECT_EQ(form().Edit1->text(), "9000000000000000");
 }
 
 }  // namespace

@@ -177,8 +177,8 @@ public:
 
     std::string Dump() const {
         std::string text;
-        for (int r = 1; r < sheet.rows; ++r) {
-            for (int c = 0; c < 9; ++c) text += (c ? "\t" : "") + sheet.Cells(c, r);
+        for (int r = 1; r < StringGrid1.rows; ++r) {
+            for (int c = 0; c < 9; ++c) text += (c ? "\t" : "") + StringGrid1.Cells(c, r);
             text += '\n';
         }
         for (int i = 0; i < ParticleCount; ++i) {
@@ -186,7 +186,7 @@ public:
             text += "record " + Fields(p.X) + ' ' + Fields(p.Y) + ' ' + Fields(p.Vx) + ' ' + Fields(p.Vy) + ' ' + Fields(p.Ax) + ' ' +
                     Fields(p.Ay) + ' ' + Fields(p.NextX) + ' ' + Fields(p.NextY) + ' ' + Fields(p.Charge) + '\n';
         }
-        for (const DrawnIcon& d : field.icons)
+        for (const DrawnIcon& d : Image3.icons)
             text += "icon " + std::to_string(d.x) + ' ' + std::to_string(d.y) +
                     (d.icon == TIcon::Positron ? " +" : " -") + '\n';
         return text;
@@ -201,15 +201,15 @@ void Steps(std::ostringstream& out, Random& random) {
         Scene s;
         const int count = 1 + static_cast<int>(random.Below(8));
         for (int i = 0; i < count; ++i) {
-            const TControl* icon = random.Below(2) ? &s.image1 : &s.image2;
+            const TControl* icon = random.Below(2) ? &s.Image1 : &s.Image2;
             const int x = static_cast<int>(random.Below(700)) - 30;
             const int y = static_cast<int>(random.Below(320)) - 20;
-            s.form->Image3DragDrop(&s.field, icon, x, y);
+            s.form->Image3DragDrop(&s.Image3, icon, x, y);
         }
-        s.edit2.text = random.Below(3) ? "0.05" : (random.Below(2) ? "1" : "0.001");
-        s.zeroDifference.checked = random.Below(4) == 0;
-        s.trails.checked = random.Below(2) == 0;
-        out << "scene " << scene << " dt " << s.edit2.text << (s.zeroDifference.checked ? " r0" : "") << '\n';
+        s.Edit2.text = random.Below(3) ? "0.05" : (random.Below(2) ? "1" : "0.001");
+        s.ArrowREqualZero.checked = random.Below(4) == 0;
+        s.drawLocus.checked = random.Below(2) == 0;
+        out << "scene " << scene << " dt " << s.Edit2.text << (s.ArrowREqualZero.checked ? " r0" : "") << '\n';
         for (int step = 0; step < 12; ++step) {
             // Between steps a person edits a cell now and then: a number, a
             // velocity, a mass of 0, a text that is no number, a shared point.
@@ -221,15 +221,15 @@ void Steps(std::ostringstream& out, Random& random) {
                 case 0: text = NumberToText(random.Value()); break;
                 case 1: text = random.Text(); break;
                 case 2: text = "0"; break;
-                case 3: text = s.sheet.Cells(col == 1 ? 1 : 2, 1 + static_cast<int>(random.Below(count))); break;
+                case 3: text = s.StringGrid1.Cells(col == 1 ? 1 : 2, 1 + static_cast<int>(random.Below(count))); break;
                 default: text = std::to_string(random.Below(600)); break;
                 }
-                s.sheet.SetCells(col, row, text);
+                s.StringGrid1.SetCells(col, row, text);
                 out << "edit " << col << ' ' << row << " '" << text << "'\n";
             }
             std::string outcome = Outcome([&] {
-                SimulationStep({s.edit1.text, s.edit2.text, s.trails.checked, s.zeroDifference.checked}, s.sheet,
-                               s.field);
+                SimulationStep({s.Edit1.text, s.Edit2.text, s.drawLocus.checked, s.ArrowREqualZero.checked}, s.StringGrid1,
+                               s.Image3);
                 return std::string("ok");
             });
             out << "step " << step << " -> " << outcome << '\n' << s.Dump();
@@ -259,19 +259,19 @@ namespace {
 void Prepare(Scene& s, const std::string& k0, const std::string& dt, const std::vector<std::string>& drops,
              const std::vector<std::string>& edits) {
     for (std::size_t i = 0; i + 2 < drops.size(); i += 3)
-        s.form->Image3DragDrop(&s.field, drops[i] == "-" ? &s.image2 : &s.image1, std::stoi(drops[i + 1]),
+        s.form->Image3DragDrop(&s.Image3, drops[i] == "-" ? &s.Image2 : &s.Image1, std::stoi(drops[i + 1]),
                                std::stoi(drops[i + 2]));
     for (std::size_t i = 0; i + 2 < edits.size(); i += 3)
-        s.sheet.SetCells(std::stoi(edits[i]), std::stoi(edits[i + 1]), edits[i + 2]);
-    s.edit1.text = k0;
-    s.edit2.text = dt;
+        s.StringGrid1.SetCells(std::stoi(edits[i]), std::stoi(edits[i + 1]), edits[i + 2]);
+    s.Edit1.text = k0;
+    s.Edit2.text = dt;
 }
 
 // The sheet, a line per row with its cells separated by tabs, and the caption.
 std::string Shown(const Scene& s) {
     std::string text;
-    for (int r = 0; r < s.sheet.rows; ++r) {
-        for (int c = 0; c < 9; ++c) text += (c ? "\t" : "") + s.sheet.Cells(c, r);
+    for (int r = 0; r < s.StringGrid1.rows; ++r) {
+        for (int c = 0; c < 9; ++c) text += (c ? "\t" : "") + s.StringGrid1.Cells(c, r);
         text += '\n';
     }
     return text + s.window.caption + '\n';
@@ -280,7 +280,7 @@ std::string Shown(const Scene& s) {
 // The run started with the button, `ticks` ticks, each followed by "tick N"
 // and what the window shows then.
 std::string RunShowingEachTick(Scene& s, int ticks) {
-    s.form->BitBtn1Click(&s.button);
+    s.form->BitBtn1Click(&s.BitBtn1);
     std::string text;
     for (int i = 1; i <= ticks; ++i) {
         s.form->Timer1Timer(&s.form->Timer1);
@@ -302,7 +302,7 @@ std::string TicksAfterEdits(const std::string& k0, const std::string& dt, int ti
     SetDecimalSeparator(".");
     Scene s;
     Prepare(s, k0, dt, drops, edits);
-    s.form->BitBtn1Click(&s.button);
+    s.form->BitBtn1Click(&s.BitBtn1);
     for (int i = 0; i < ticks; ++i) s.form->Timer1Timer(&s.form->Timer1);
     return Shown(s);
 }
@@ -312,11 +312,11 @@ std::string SceneSavedAndRun(const std::string& k0, const std::string& dt, int b
     SetDecimalSeparator(".");
     Scene s;
     Prepare(s, k0, dt, drops, edits);
-    s.trails.checked = true;
+    s.drawLocus.checked = true;
     if (before > 0) {
-        s.form->BitBtn1Click(&s.button);
+        s.form->BitBtn1Click(&s.BitBtn1);
         for (int i = 0; i < before; ++i) s.form->Timer1Timer(&s.form->Timer1);
-        s.form->BitBtn1Click(&s.button);
+        s.form->BitBtn1Click(&s.BitBtn1);
     }
     std::string saved;
     if (!s.form->OnSaveScene(saved)) NoReports(s);
@@ -340,12 +340,12 @@ unsigned long long RunSteps(long long steps) {
     Scene s;
     // Eight particles spread over the field, as a class would place them.
     const int at[8][2] = {{60, 40}, {500, 60}, {300, 200}, {120, 230}, {580, 240}, {250, 90}, {420, 150}, {30, 150}};
-    for (int i = 0; i < 8; ++i) s.form->Image3DragDrop(&s.field, i % 2 ? &s.image2 : &s.image1, at[i][0], at[i][1]);
-    s.edit1.text = "9000000000000000";
-    s.edit2.text = "0.0001";
+    for (int i = 0; i < 8; ++i) s.form->Image3DragDrop(&s.Image3, i % 2 ? &s.Image2 : &s.Image1, at[i][0], at[i][1]);
+    s.Edit1.text = "9000000000000000";
+    s.Edit2.text = "0.0001";
     unsigned long long check = 0;
     for (long long i = 0; i < steps; ++i) {
-        SimulationStep({s.edit1.text, s.edit2.text, false, false}, s.sheet, s.field);
+        SimulationStep({s.Edit1.text, s.Edit2.text, false, false}, s.StringGrid1, s.Image3);
         check += Particles[static_cast<std::size_t>(i % 8)].X.Significand() >> 40;
     }
     return check;

@@ -17,6 +17,7 @@
 #include "pictures.h"
 #include "scene.h"
 #include "tapplication.h"
+#include "texts.h"
 #include "twebform1.h"
 
 namespace {
@@ -39,7 +40,8 @@ public:
 
     std::string caption, announcement;
     std::map<std::string, bool> enabled;
-    std::map<std::string, std::string> texts{{"Edit1", "9000000000000000"}, {"Edit2", "0.05"}};
+    std::map<std::string, std::string> texts{{"Edit1", TForm1::DefaultText(Unit1Layout().Control("Edit1"))},
+                                             {"Edit2", TForm1::DefaultText(Unit1Layout().Control("Edit2"))}};
     std::map<std::string, bool> checks;
     std::vector<std::string> reports;
     std::vector<bool> shownRunning;  // each time the button showed whether the run goes on
@@ -176,12 +178,12 @@ protected:
 };
 
 TEST_F(WebFormTest, TheWindowStartsAsTheLayoutSays) {
-    EXPECT_EQ(view.caption, "トルヴィク");
+    EXPECT_EQ(view.caption, Unit1Layout().Caption);
     EXPECT_EQ(window->Sheet().RowCount(), 2);
-    EXPECT_EQ(window->Sheet().Cells(1, 0), "　位置x");
+    EXPECT_EQ(window->Sheet().Cells(1, 0), texts::HeaderTexts[0]);
     EXPECT_FALSE(window->Field().HasPicture());
     EXPECT_EQ(window->Ticks.NextDue(), TWebTicker::NoTick);
-    EXPECT_EQ(Application.Title(), "torvik");
+    EXPECT_EQ(Application.Title(), texts::ApplicationTitle);
 }
 
 // Drops come by the icons' names; anything else dragged onto the page is refused.
@@ -194,7 +196,7 @@ TEST_F(WebFormTest, DropsDrawTheIconsPixelForPixelOnAWhitePicture) {
     const int versionBefore = static_cast<int>(window->Field().Version());
     window->DragDrop("Image2", 100, 50);
     window->DragDrop("Image1", 630, 278);  // clamped to (615, 263)
-    EXPECT_EQ(view.caption, "トルヴィク - 粒子数：2");
+    EXPECT_EQ(view.caption, TForm1::CountPrefix() + std::string("2"));
     EXPECT_GT(static_cast<int>(window->Field().Version()), versionBefore);
     ASSERT_TRUE(window->Field().HasPicture());
     const TPicture& electron = WindowPicture("electron.xpm");
@@ -204,8 +206,8 @@ TEST_F(WebFormTest, DropsDrawTheIconsPixelForPixelOnAWhitePicture) {
             ASSERT_EQ(FieldPixel(100 + x, 50 + y), electron.Pixel(x, y)) << x << "," << y;
             ASSERT_EQ(FieldPixel(615 + x, 263 + y), positron.Pixel(x, y)) << x << "," << y;
         }
-    EXPECT_EQ(FieldPixel(99, 50), 0xFFFFFFFFu) << "the rest of a new picture is white";
-    EXPECT_EQ(FieldPixel(116, 66), 0xFFFFFFFFu);
+    EXPECT_EQ(FieldPixel(99, 50), FieldColor) << "the rest of a new picture is the field's colour";
+    EXPECT_EQ(FieldPixel(116, 66), FieldColor);
 
     window->Click("Clear");
     EXPECT_FALSE(window->Field().HasPicture()) << "cleared: the window's colour shows";
@@ -308,11 +310,12 @@ TEST_F(WebFormTest, KeysOnTheIconsPlaceParticlesThroughTheField) {
     EXPECT_EQ(window->Field().DropMarker().Y, start.Y + 10);
     EXPECT_TRUE(window->IconKey("Image2", K::Enter, false));
     EXPECT_FALSE(window->Field().DropMarker().Visible);
-    EXPECT_EQ(view.caption, "トルヴィク - 粒子数：1");
+    EXPECT_EQ(view.caption, TForm1::CountPrefix() + std::string("1"));
     EXPECT_EQ(window->Sheet().Cells(1, 1), std::to_string(start.X + 1));
     EXPECT_EQ(window->Sheet().Cells(2, 1), std::to_string(start.Y + 10));
-    EXPECT_EQ(window->Form->FieldDescription(),
-              "粒子1 電子 x=" + std::to_string(start.X + 1) + " y=" + std::to_string(start.Y + 10));
+    EXPECT_EQ(window->Form->FieldDescription(), texts::FieldParticle + std::string("1") + texts::FieldElectron +
+                                                    " x=" + std::to_string(start.X + 1) +
+                                                    " y=" + std::to_string(start.Y + 10));
 
     // Escape, and the focus leaving the icon, put the particle back.
     ASSERT_TRUE(window->IconKey("Image1", K::Enter, false));
@@ -324,7 +327,7 @@ TEST_F(WebFormTest, KeysOnTheIconsPlaceParticlesThroughTheField) {
     EXPECT_TRUE(window->Field().DropMarker().Visible) << "another icon's focus is not this one's";
     window->IconFocusLost("Image1");
     EXPECT_FALSE(window->Field().DropMarker().Visible);
-    EXPECT_EQ(view.caption, "トルヴィク - 粒子数：1");
+    EXPECT_EQ(view.caption, TForm1::CountPrefix() + std::string("1"));
 
     EXPECT_FALSE(window->Button().Running());
     EXPECT_TRUE(view.shownRunning.empty()) << "nothing to tell before a click";
@@ -355,7 +358,8 @@ TEST_F(WebFormTest, TicksStepTheParticlesAndReportThroughThePage) {
     now = 2000;
     window->Pump();
     ASSERT_EQ(view.reports.size(), 1u);
-    EXPECT_EQ(view.reports[0], "torvik|'k0?' は浮動小数点数ではありません.");
+    EXPECT_EQ(view.reports[0], texts::ApplicationTitle + std::string("|") + texts::NotANumberBefore + "k0?" +
+                                   texts::NotANumberAfter + ".");
     now = 3000;
     window->Pump();
     EXPECT_EQ(view.reports.size(), 1u) << "never a second report while one is open";
@@ -384,7 +388,7 @@ TEST_F(WebFormTest, ScenesSaveOpenAndRefuseThroughThePage) {
     ASSERT_EQ(window->Sheet().RowCount(), 2);
     window->OpenScene(saved);
     EXPECT_TRUE(view.reports.empty());
-    EXPECT_EQ(view.caption, "トルヴィク - 粒子数：2");
+    EXPECT_EQ(view.caption, TForm1::CountPrefix() + std::string("2"));
     EXPECT_EQ(window->Sheet().RowCount(), 3);
     EXPECT_EQ(window->Sheet().Cells(1, 1), "100");
     EXPECT_EQ(window->Sheet().Cells(1, 2), "abc") << "a row's texts as typed";
@@ -426,7 +430,8 @@ TEST_F(WebFormTest, ScenesSaveOpenAndRefuseThroughThePage) {
     EXPECT_TRUE(view.reports.empty()) << "a file of 1 MiB exactly is read";
     window->RefuseScene(3.0 * 1024 * 1024);
     ASSERT_EQ(view.reports.size(), 1u);
-    EXPECT_EQ(view.reports[0], "torvik|シーンが大きすぎます (3145728 バイト、1048576 バイトまで)");
+    EXPECT_EQ(view.reports[0], texts::ApplicationTitle + std::string("|") +
+                                   texts::Fill(texts::SceneTooLarge, {"3145728", "1048576"}));
     Application.ReportClosed();
     EXPECT_EQ(window->Sheet().Cells(1, 2), "abc");
 }
@@ -524,7 +529,6 @@ TEST(WebPage, TheFrameBeforeTheModuleHasTheModulesSizesAndColour) {
     ASSERT_FALSE(css.empty());
     const TLayout& layout = Unit1Layout();
     const std::string window = CssColor(WindowColor);
-    EXPECT_EQ(window, "#f0f0f0");
     const std::string expected[] = {
         "--face: " + window + ";",
         "--page: " + CssColor(PageColor) + ";",
@@ -533,7 +537,6 @@ TEST(WebPage, TheFrameBeforeTheModuleHasTheModulesSizesAndColour) {
         "--title-bar-height: " + std::to_string(TitleBarHeight) + "px;",
     };
     for (const std::string& property : expected) EXPECT_NE(css.find(property), std::string::npos) << property;
-    EXPECT_EQ(CssColor(FieldColor), "#ffffff");
 }
 
 }  // namespace

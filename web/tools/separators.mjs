@@ -4,7 +4,7 @@
 // browser's language up there instead of asking Intl: a browser's first
 // number format loads its locale data, which takes 30–40 ms of the main
 // thread on a desktop and four times that on a phone, in one piece.
-// web/test/page.test.mjs checks the table against the browser's own Intl.
+// tests/page/page.test.mjs checks the table against the browser's own Intl.
 //
 //   node web/tools/separators.mjs > web/site/separator_table.js
 const letters = 'abcdefghijklmnopqrstuvwxyz';
