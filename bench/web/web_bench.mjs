@@ -138,7 +138,9 @@ if (wanted('startup')) {
 <input class="edit" style="left:32px;top:384px;width:121px;height:20px" value="0.05">
 <table class="grid" style="left:160px;top:280px"><tr><th></th><th>位置x</th></tr><tr><td></td><td></td></tr></table>
 </div></div></main></body></html>`);
-  writeFileSync(join(staticSite, 'torvik.css'), readFileSync(join(root, 'web/site/torvik.css')));
+  // The page's style as its build wrote it, inline in its index.html.
+  const style = /<style>([^]*?)<\/style>/.exec(readFileSync(join(site, 'index.html'), 'utf8'))[1];
+  writeFileSync(join(staticSite, 'torvik.css'), style);
   const ours = await serve();
   const plain = await serve(staticSite);
   const chromium = await engines.chromium();

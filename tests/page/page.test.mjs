@@ -48,6 +48,24 @@ test('the page and its manifest have the layout\'s name and the module\'s colour
   await page.done();
 });
 
+// The frame shown while the module loads is drawn by the inline style alone:
+// the build wrote the window's size and colours into it.
+test('the frame before the module has the layout\'s size and the module\'s colours', async () => {
+  const page = await served.open();
+  const form1 = JSON.parse(readFileSync(join(root, 'resources/unit1.json'), 'utf8')).Form1;
+  const found = await page.evaluate(() => {
+    const m = window.torvik.module;
+    return { style: document.querySelector('style').textContent,
+             module: [m.WindowColor, m.PageColor, m.TitleBarHeight] };
+  });
+  const [face, pageColour, titleBar] = found.module;
+  for (const property of [`--face: ${face};`, `--page: ${pageColour};`, `--window-width: ${form1.Width}px;`,
+                          `--window-height: ${form1.Height}px;`, `--title-bar-height: ${titleBar}px;`])
+    assert.ok(found.style.includes(property), property);
+  assert.doesNotMatch(found.style, /@[A-Z_]+@/, 'every place is filled');
+  await page.done();
+});
+
 test('mouse drags place up to eight particles, the caption counts them and a ninth is refused', async () => {
   const page = await served.open();
   const pw = page.native;

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -511,32 +509,6 @@ TEST(WebForm, PicturesGoToTheCanvasAsRgbaWithTheirAlpha) {
             ASSERT_EQ(rgba[i * 4 + 3], argb >> 24);
         }
     }
-}
-
-// The frame shown while the module loads is drawn by the page's style alone:
-// its figures are the module's, which the page sets again at start. (The
-// page's theme colour and its manifest are the module's as the page's build
-// writes them: web/test/page.test.mjs.)
-std::string SiteFile(const std::string& name) {
-    std::ifstream in(std::string(TORVIK_SITE_SOURCES) + "/" + name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-TEST(WebPage, TheFrameBeforeTheModuleHasTheModulesSizesAndColour) {
-    const std::string css = SiteFile("torvik.css");
-    ASSERT_FALSE(css.empty());
-    const TLayout& layout = Unit1Layout();
-    const std::string window = CssColor(WindowColor);
-    const std::string expected[] = {
-        "--face: " + window + ";",
-        "--page: " + CssColor(PageColor) + ";",
-        "--window-width: " + std::to_string(layout.Bounds.Width) + "px;",
-        "--window-height: " + std::to_string(layout.Bounds.Height) + "px;",
-        "--title-bar-height: " + std::to_string(TitleBarHeight) + "px;",
-    };
-    for (const std::string& property : expected) EXPECT_NE(css.find(property), std::string::npos) << property;
 }
 
 }  // namespace

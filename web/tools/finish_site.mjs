@@ -10,7 +10,8 @@
 //
 // The page and the manifest name the window and give its colours as the
 // layout and the module have them (their @WINDOW_NAME@, @THEME_COLOR@ and
-// @PAGE_COLOR@ places, filled in here).
+// @PAGE_COLOR@ places, filled in here); the style, inline in the page, gets
+// the window's size and colours for the frame shown before the module.
 //
 //   node finish_site.mjs SOURCE_DIR SITE_DIR ESBUILD CONVERT LAYOUT
 //     CONVERT   ImageMagick's convert
@@ -65,12 +66,13 @@ const module = await createTorvik({ wasmBinary: readFileSync(join(site, 'torvik.
 // The window's name and colours where the page and the manifest have a
 // place for them, written as each file writes a text. Every place is filled,
 // and every value has a place in the file.
-const windowName = JSON.parse(readFileSync(layoutFile, 'utf8')).Form1.Caption;
+const form1 = JSON.parse(readFileSync(layoutFile, 'utf8')).Form1;
+const windowName = form1.Caption;
 const escapeHtml = (text) => text.replace(/[&<>"]/g, (c) => `&#${c.charCodeAt(0)};`);
 const escapeJson = (text) => JSON.stringify(text).slice(1, -1);
-function fillIn(name, values, escape) {
+function fillIn(name, values, escape, from = site) {
   const unused = new Set(Object.keys(values));
-  const text = readFileSync(join(site, name), 'utf8').replace(/@([A-Z_]+)@/g, (_, key) => {
+  const text = readFileSync(join(from, name), 'utf8').replace(/@([A-Z_]+)@/g, (_, key) => {
     if (!(key in values)) throw new Error(`${name}: no value for @${key}@`);
     unused.delete(key);
     return escape(String(values[key]));
@@ -104,7 +106,11 @@ function putInline(text, name, element, directive) {
   if (!policy.test(page)) throw new Error(`index.html: no ${directive} 'self' in the content security policy`);
   page = page.replace(policy, (_, before) => `${before}${element === 'style' ? '' : "'self' "}${hash(text)}`);
 }
-putInline(readFileSync(join(source, inlineStyle), 'utf8'), inlineStyle, 'style', 'style-src');
+// The style draws the frame shown before the module with the window's size
+// and colours.
+const frame = { FACE_COLOR: module.WindowColor, PAGE_COLOR: module.PageColor, WINDOW_WIDTH: form1.Width,
+                WINDOW_HEIGHT: form1.Height, TITLE_BAR_HEIGHT: module.TitleBarHeight };
+putInline(fillIn(inlineStyle, frame, (text) => text, source), inlineStyle, 'style', 'style-src');
 putInline(readFileSync(join(source, inlineScript), 'utf8'), inlineScript, 'script', 'script-src');
 writeFileSync(join(site, 'index.html'), page);
 
