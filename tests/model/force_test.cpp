@@ -12,6 +12,7 @@
 #include "mpfr_reference.h"
 #include "numeric_check.h"
 #include "simulation.h"
+#include "texts.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ using numcheck::SmallestSubnormal;
 using numcheck::ThrowsError;
 using ref::Value;
 
-constexpr const char* kZeroDivide = "0 による浮動小数点数除算";
-constexpr const char* kInvalidOp = "不正な浮動小数点数演算命令";
-constexpr const char* kOverflow = "浮動小数点数のオーバーフロー";
+constexpr const char* kZeroDivide = texts::ZeroDivide;
+constexpr const char* kInvalidOp = texts::InvalidOp;
+constexpr const char* kOverflow = texts::Overflow;
 
 using ForceTest = ::testing::Test;
 

@@ -14,6 +14,7 @@
 #include "particleview.h"
 #include "simulation.h"
 #include "ttimer.h"
+#include "texts.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST_F(ParticleTest, IntervalFromDt) {
         }
     }
     for (const char* dt : {"1e4930", "-1e4930", "1.18973149535723176502e4932"})
-        EXPECT_TRUE(ThrowsError<EOverflow>([&] { IntervalFromDt(TextToNumber(dt)); }, "浮動小数点数のオーバーフロー"))
+        EXPECT_TRUE(ThrowsError<EOverflow>([&] { IntervalFromDt(TextToNumber(dt)); }, texts::Overflow))
             << "dt = " << dt;
 }
 

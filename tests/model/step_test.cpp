@@ -8,6 +8,7 @@
 #include "numbertext.h"
 #include "particleview.h"
 #include "simulation.h"
+#include "texts.h"
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(StepTest, TwoParticlesOnOnePointWithZeroAllowedFailsAndLeavesTheSheet) {
         Step(false, true);
         FAIL() << "no error";
     } catch (const EZeroDivide& e) {
-        EXPECT_EQ(e.Message(), "0 による浮動小数点数除算");
+        EXPECT_EQ(e.Message(), texts::ZeroDivide);
     }
     EXPECT_EQ(field.clears, 2);
     EXPECT_TRUE(field.icons.empty());

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { test } from 'node:test';
-import { native } from './support.mjs';
+import { catalogue, native } from './support.mjs';
 
 const require = createRequire(import.meta.url);
 const modulePath = process.env.TORVIK_NUMBER_MODULE;
@@ -22,8 +22,7 @@ test('the WebAssembly table equals the native one bit for bit', () => {
   }
   assert.deepEqual(differ, [], differ.join('\n'));
   // The table reaches the errors too, not only the happy paths.
-  for (const message of ['は浮動小数点数ではありません', '0 による浮動小数点数除算', '不正な浮動小数点数演算命令',
-                         '浮動小数点数のオーバーフロー']) {
+  for (const message of ['NotANumberAfter', 'ZeroDivide', 'InvalidOp', 'Overflow'].map(catalogue)) {
     assert.ok(actual.some((line) => line.includes(message)), `no case raises ${message}`);
   }
 });

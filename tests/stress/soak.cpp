@@ -34,6 +34,7 @@
 #include "particle.h"
 #include "stress_support.h"
 #include "tapplication.h"
+#include "texts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The allocator's count of bytes in use (declared here: g++ ships no header for it).
@@ -374,7 +375,7 @@ void Soak::Refuse(int kind) {
         w_->Edit1->setText("9E15");
         SetCell(7, row, "1.60217733E-19");
         SetCell(8, row, Chance(rng_, 0.5) ? "0" : "-0.0E-3");
-        expected = QStringLiteral("0 による浮動小数点数除算.");
+        expected = QString::fromUtf8(texts::ZeroDivide) + ".";
         EnsureRunning();
         ++ownTicks_;
         w_->Timer1->OnTimer();
