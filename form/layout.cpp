@@ -26,17 +26,20 @@ std::string TLayout::AccessibleName(std::string_view name) const {
     return hint.substr(0, hint.find("："));
 }
 
-int TLayout::ClientMinWidth() const {
-    int right = 0;
-    for (const TControlLayout& c : Controls) right = std::max(right, c.Bounds.Left + c.Bounds.Width);
-    return right;
+namespace {
+
+// The furthest edge of the controls: Left + Width or Top + Height.
+int FurthestEdge(const std::vector<TControlLayout>& controls, int TBounds::*start, int TBounds::*size) {
+    int edge = 0;
+    for (const TControlLayout& c : controls) edge = std::max(edge, c.Bounds.*start + c.Bounds.*size);
+    return edge;
 }
 
-int TLayout::ClientMinHeight() const {
-    int bottom = 0;
-    for (const TControlLayout& c : Controls) bottom = std::max(bottom, c.Bounds.Top + c.Bounds.Height);
-    return bottom;
-}
+}  // namespace
+
+int TLayout::ClientMinWidth() const { return FurthestEdge(Controls, &TBounds::Left, &TBounds::Width); }
+
+int TLayout::ClientMinHeight() const { return FurthestEdge(Controls, &TBounds::Top, &TBounds::Height); }
 
 bool TLayout::DragSource(std::string_view name) const {
     for (const TControlLayout& c : Controls)

@@ -14,18 +14,14 @@ import { buildMenu } from './menu.js';
 import { buildGrid } from './sheet.js';
 import { elements, layout, module } from './state.js';
 
-// What the style takes from the module (form/look.h): the window's colour
-// and the page's around it, the title bar's height, the sheet's text inset,
-// and the drop marker's look. torvik.css holds the same figures for the frame
-// shown while the module loads (tests/web checks that they agree); the drop
-// marker shows only after.
+// What the style takes from the module (form/look.h) once the window is
+// built: the sheet's text inset and the drop marker's look. The window's and
+// the page's colours and the title bar's height the page's build has written
+// into the style already, for the frame shown while the module loads.
 function styleFromModule() {
   const root = document.documentElement.style;
-  root.setProperty('--face', module.WindowColor);
-  root.setProperty('--page', module.PageColor);
   root.setProperty('--marker-opacity', String(module.DropMarkerOpacity));
   root.setProperty('--marker-frame', `1px ${module.DropMarkerLine} ${module.DropMarkerColor}`);
-  root.setProperty('--title-bar-height', module.TitleBarHeight + 'px');
   root.setProperty('--sheet-text-inset', module.SheetTextInset + 'px');
 }
 
